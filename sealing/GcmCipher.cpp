@@ -1,5 +1,6 @@
 #include "GcmCipher.h"
 
+#include <openssl/err.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -9,10 +10,14 @@ namespace brolt
 
 GcmCipher::GcmCipher (Direction d, const std::uint8_t* key, const std::uint8_t* nonce,
                       std::size_t piece)
-    : ctx (EVP_CIPHER_CTX_new()),
-      direction (d),
+    : direction (d),
       maxPiece (std::clamp<std::size_t> (piece, 1, defaultMaxPiece))
 {
+    // Whatever OpenSSL queues from here on is ours to release; errors the
+    // caller had queued before stay.
+    ERR_set_mark();
+
+    ctx = EVP_CIPHER_CTX_new();
     if (ctx == nullptr)
         return;
 
@@ -28,6 +33,7 @@ GcmCipher::~GcmCipher()
 {
     // Frees and wipes the key schedule.
     EVP_CIPHER_CTX_free (ctx);
+    ERR_pop_to_mark();
 }
 
 bool GcmCipher::addAad (const std::uint8_t* aad, std::size_t size)

@@ -1,6 +1,8 @@
 #include "GcmCipher.h"
 
 #include <gtest/gtest.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
 
 #include <vector>
 
@@ -85,4 +87,23 @@ TEST (GcmCipher, OpenRejectsWrongTag)
     auto tag = sealed.tag;
     tag[15] ^= 0x80;
     EXPECT_FALSE (openWithPieces (key, nonce, {}, sealed.data, tag, 5).ok);
+}
+
+TEST (GcmCipher, ReleasesOnlyTheErrorsItQueued)
+{
+    ERR_clear_error();
+    ERR_raise (ERR_LIB_USER, 42);
+    const auto callersError = ERR_peek_last_error();
+
+    {
+        const auto key = pattern (32, 31), nonce = pattern (12, 32);
+        GcmCipher c (GcmCipher::Direction::open, key.data(), nonce.data());
+        ASSERT_TRUE (c.isReady());
+
+        // A refused parameter makes OpenSSL queue an error of its own.
+        EXPECT_EQ (EVP_CIPHER_CTX_ctrl (nullptr, EVP_CTRL_GCM_SET_TAG, 17, nullptr), 0);
+    }
+
+    EXPECT_EQ (ERR_peek_last_error(), callersError);
+    ERR_clear_error();
 }
