@@ -1,0 +1,344 @@
+#include "processor/Zn4RecordProcessor.h"
+
+#include "processor/DiagnosticsScrub.h"
+#include "processor/SavedState.h"
+
+#include <sstream>
+
+namespace
+{
+    // The program lives in Contents/MacOS and a VST3 in Contents/<arch>, so Contents is two levels up;
+    // an LV2 binary sits directly in its bundle folder, which plays the part of Contents.
+    juce::File contentsOfRunningBinary()
+    {
+        auto binaryFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+        if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_LV2)
+            return binaryFolder;
+        return binaryFolder.getParentDirectory();
+    }
+
+    juce::String percentText (float value, int)
+    {
+        return juce::String (juce::roundToInt (value * 100.0f)) + "%";
+    }
+}
+
+Zn4RecordProcessor::BusesProperties Zn4RecordProcessor::busLayout()
+{
+    return BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+Zn4RecordProcessor::Zn4RecordProcessor() : Zn4RecordProcessor (contentsOfRunningBinary()) {}
+
+Zn4RecordProcessor::Zn4RecordProcessor (const juce::File& contents)
+    : juce::AudioProcessor (busLayout()), bundleContents (contents)
+{
+    auto parameter = std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID { "timbreModulation", 1 }, "Timbre Modulation",
+        juce::NormalisableRange<float> (-1.0f, 1.0f, 0.0f, 1.0f), 0.0f,
+        juce::AudioParameterFloatAttributes().withStringFromValueFunction (percentText));
+    timbreParameter = parameter.get();
+    addParameter (parameter.release());
+
+    captureBuffer.assign ((std::size_t) captureSlots, CapturedEvent {});
+    captureCapacity = captureSlots;
+
+    manifest = std::make_unique<tw::Manifest>();
+    selection = std::make_unique<tw::Selection>();
+    shellState = std::make_unique<tw::ShellState>();
+    expressionLanes = std::make_unique<tw::ExpressionLanes>();
+    diagnostics = std::make_unique<tw::DiagnosticsSnapshot>();
+    diagnostics->pushTransition (Workflow::stateName (workflow.state));
+
+    loadManifest();
+}
+
+Zn4RecordProcessor::~Zn4RecordProcessor() = default;
+
+void Zn4RecordProcessor::loadManifest()
+{
+    manifestLoadNote = tw::loadManifestFile (*manifest, bundleContents.getChildFile ("Resources").getChildFile ("ui_manifest.json"));
+    if (manifestLoadNote.isNotEmpty())
+        restoreNotes.add (manifestLoadNote);
+}
+
+//==============================================================================
+void Zn4RecordProcessor::prepareToPlay (double newSampleRate, int)
+{
+    auto previous = sampleRate.exchange (newSampleRate);
+    if (captureRunning.load() && previous != 0.0 && previous != newSampleRate)
+        sampleRateChanged.store (true);
+}
+
+void Zn4RecordProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    buffer.clear();
+    timbreModulationValue.store (timbreParameter->get(), std::memory_order_release);
+}
+
+juce::AudioProcessorEditor* Zn4RecordProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+void Zn4RecordProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto text = tw::savedStateText (*selection, *shellState);
+    destData.replaceAll (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+void Zn4RecordProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < 1)
+        return;
+
+    tw::Selection restoredSelection;
+    tw::ShellState restoredShell;
+    juce::StringArray notes;
+    tw::restoreSavedState (juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes),
+                           *manifest, restoredSelection, restoredShell, notes);
+
+    // Editors read these records on the message thread without a lock, so a restore that a host
+    // makes from another thread is handed over to the message thread.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+    {
+        applyRestoredState (restoredSelection, restoredShell, notes);
+        return;
+    }
+
+    std::weak_ptr<bool> alive = aliveFlag;
+    juce::MessageManager::callAsync ([this, alive, restoredSelection, restoredShell, notes]
+    {
+        if (alive.lock() != nullptr)
+            applyRestoredState (restoredSelection, restoredShell, notes);
+    });
+}
+
+void Zn4RecordProcessor::applyRestoredState (const tw::Selection& restoredSelection,
+                                             const tw::ShellState& restoredShell,
+                                             const juce::StringArray& notes)
+{
+    *selection = restoredSelection;
+    *shellState = restoredShell;
+
+    restoreNotes.clear();
+    // A broken manifest explains every later restore note, so it stays visible.
+    if (manifestLoadNote.isNotEmpty())
+        restoreNotes.add (manifestLoadNote);
+    restoreNotes.addArray (notes);
+
+    if (isStandalone())
+        shellState->timbreModulated = false;
+    timbreModulatedLive.store (shellState->timbreModulated);
+
+    diagnostics->recentTransitions.clear();
+    diagnostics->recentMessages.clear();
+    diagnostics->sourceNoteCount = 0;
+    diagnostics->performedNoteCount = 0;
+    diagnostics->outputEventCount = 0;
+    diagnostics->overridesCount = 0;
+    diagnostics->prepareMs = 0.0;
+    diagnostics->pushTransition (Workflow::stateName (workflow.state));
+}
+
+//==============================================================================
+void Zn4RecordProcessor::refreshTempo()
+{
+    if (appTempoActive)
+    {
+        tempoKnown = appTempoKnown;
+        tempoBpm = (appTempoKnown && appTempoBpm > 0.0) ? appTempoBpm : 120.0;
+    }
+    else
+    {
+        if (hostBpmKnown.load (std::memory_order_acquire))
+        {
+            tempoBpm = hostBpm.load (std::memory_order_acquire);
+            tempoKnown = true;
+        }
+        if (hostTimeSigKnown.load (std::memory_order_acquire))
+        {
+            timeSigNumerator = hostTimeSigNumerator.load (std::memory_order_acquire);
+            timeSigDenominator = hostTimeSigDenominator.load (std::memory_order_acquire);
+        }
+    }
+
+    workflow.tempoText = tempoKnown ? juce::String (tempoBpm, 4) : juce::String ("none");
+}
+
+//==============================================================================
+juce::String Zn4RecordProcessor::scrubForDiagnostics (const juce::String& text)
+{
+    return tw::scrubForDiagnostics (text);
+}
+
+void Zn4RecordProcessor::publishDiagnostics()
+{
+    auto& d = *diagnostics;
+    d.version = "Tarnwell 1.1.0 (11)";
+    d.midiOutputName = midiOutputName;
+    d.pushTransition (Workflow::stateName (workflow.state));
+    d.sourceNoteCount = (int) rollModel.sourceNotes.size();
+    d.performedNoteCount = (int) rollModel.performedNotes.size();
+    d.outputEventCount = juce::jmax (0, lastRun.eventCount);
+    d.prepareMs = lastRun.prepareMs;
+    d.engineModule = scrubForDiagnostics (lastRun.hostModule);
+    d.sourcePath = scrubForDiagnostics (sourceFilePath);
+    d.eventsSha256 = lastRun.eventsSha256;
+    d.format = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
+
+    auto* instrument = manifest->findInstrument (selection->instrument);
+    d.instrumentLabel = instrument != nullptr ? instrument->label : selection->instrument;
+
+    d.styleLabel = manifest->styleLabel (selection->instrument, selection->style);
+    if (instrument != nullptr && instrument->offered
+        && (instrument->allBeta || instrument->betaPlayers.contains (selection->style)))
+        d.styleLabel << manifest->betaLabelSuffix;
+
+    auto modeIndex = tw::indexOfOption (manifest->midiModes, selection->midiMode);
+    d.midiModeLabel = modeIndex >= 0 ? manifest->midiModes.getReference (modeIndex).label : selection->midiMode;
+
+    d.stateName = Workflow::stateName (workflow.state);
+    d.overridesCount = selection->overrides.size();
+}
+
+void Zn4RecordProcessor::logCommand (const juce::String& command, const juce::String& result)
+{
+    diagnostics->appendMessage ("command", command + " -> " + (result.isEmpty() ? juce::String ("accepted") : result));
+    publishDiagnostics();
+}
+
+//==============================================================================
+juce::String Zn4RecordProcessor::statusLine() const
+{
+    if (workflow.state == tw::Capturing)
+        return "Recording...";
+
+    if (rollModel.sourceNotes.empty() && sourceFilePath.isEmpty())
+        return "No source yet";
+
+    const juce::String separator ("   |   ");
+    juce::String line;
+    line << (int) rollModel.sourceNotes.size() << " source notes";
+
+    if (lastRun.sourceNotes != lastRun.engineNotes && lastRun.eventCount >= 0)
+        line << " (** the engine saw " << lastRun.engineNotes << " **)";
+    if (! rollModel.performedNotes.empty())
+        line << separator << (int) rollModel.performedNotes.size() << " performed notes";
+    if (lastRun.eventCount > 0)
+        line << separator << lastRun.eventCount << " events";
+    if (auto points = expressionLanes->totalPoints(); points > 0)
+        line << separator << (int) points << " expression points";
+    if (lastRun.prepareMs > 0.0)
+    {
+        std::ostringstream stream; // six significant digits, as a default stream writes a double
+        stream << lastRun.prepareMs;
+        line << separator << juce::String (stream.str()) << " ms";
+    }
+    return line;
+}
+
+juce::String Zn4RecordProcessor::applySelection (const tw::Selection& newSelection)
+{
+    auto key = settingsKey (newSelection);
+    if (workflow.isArmedState())
+        return "Disarm the output before changing settings.";
+    if (workflow.state == tw::Capturing)
+        return "Stop recording first.";
+
+    workflow.settings.set ("config", key);
+    *selection = newSelection;
+    return {};
+}
+
+void Zn4RecordProcessor::setShellState (const tw::ShellState& shell)
+{
+    auto previousTimbre = shellState->timbreModulated;
+    *shellState = shell;
+    if (armed.load (std::memory_order_acquire))
+        shellState->timbreModulated = previousTimbre;
+    if (isStandalone())
+        shellState->timbreModulated = false;
+    timbreModulatedLive.store (shellState->timbreModulated);
+}
+
+void Zn4RecordProcessor::setListenToPerformed (bool performed)
+{
+    if (performed == listenToPerformed)
+        return;
+    refreshTempo();
+    if (! workflow.performanceIsCurrent())
+        return;
+    listenToPerformed = performed;
+    playOriginal.store (! listenToPerformed);
+}
+
+juce::String Zn4RecordProcessor::sendBlockedReason() const
+{
+    if (workflow.state == tw::PerformanceReady)
+        return workflow.fingerprint() == workflow.performedFingerprint
+                   ? juce::String()
+                   : juce::String ("The settings changed since this performance. Press Perform again.");
+    return "Perform first.";
+}
+
+//==============================================================================
+// Commands whose pipelines are not part of this build yet answer with their refusal texts.
+juce::String Zn4RecordProcessor::commandNotAvailable() const
+{
+    return "Not available.";
+}
+
+juce::String Zn4RecordProcessor::recordMidi()
+{
+    if (workflow.state == tw::Capturing)
+        return "Already recording.";
+    if (auto check = workflow.checkSourceChange ("recording"); ! check.ok)
+        return check.message;
+    return commandNotAvailable();
+}
+
+juce::String Zn4RecordProcessor::stopRecording()
+{
+    if (workflow.state != tw::Capturing)
+        return "Not recording.";
+    return commandNotAvailable();
+}
+
+juce::String Zn4RecordProcessor::importMidi()
+{
+    if (auto check = workflow.checkSourceChange ("loading"); ! check.ok)
+        return check.message;
+    return commandNotAvailable();
+}
+
+juce::String Zn4RecordProcessor::perform (const juce::String&)
+{
+    refreshTempo();
+    if (appTempoBlocker.isNotEmpty())
+        return appTempoBlocker;
+    if (auto reason = workflow.performBlockedReason(); reason.isNotEmpty())
+        return reason;
+    return commandNotAvailable();
+}
+
+juce::String Zn4RecordProcessor::sendNow()
+{
+    if (auto reason = sendBlockedReason(); reason.isNotEmpty())
+        return reason;
+    return commandNotAvailable();
+}
+
+juce::String Zn4RecordProcessor::stopSending()
+{
+    if (! workflow.isArmedState())
+        return "Not armed.";
+    return commandNotAvailable();
+}
+
+juce::String Zn4RecordProcessor::sendStatusText() const
+{
+    return sendStatusOverride;
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "processor/DiagnosticsSnapshot.h"
+#include "processor/Manifest.h"
+#include "processor/RollModel.h"
+#include "processor/RunSummary.h"
+#include "processor/Schedule.h"
+#include "processor/Selection.h"
+#include "processor/Workflow.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The plug-in processor: owns every record the editors show and everything the audio thread plays.
+// Fields shared with the audio thread are atomics; the rest belong to the message thread.
+class Zn4RecordProcessor : public juce::AudioProcessor
+{
+public:
+    using WorkflowState = tw::WorkflowState;
+    using Workflow = tw::Workflow;
+    using StepResult = tw::StepResult;
+    using RunSummary = tw::RunSummary;
+
+    struct CapturedEvent
+    {
+        double seconds = 0.0;
+        std::array<std::uint8_t, 4> bytes {};
+        std::int32_t length = 0;
+    };
+
+    static constexpr int captureSlots = 32768;
+
+    // Uses the bundle the running binary sits in (Contents/MacOS/<binary> or Contents/<arch>/<plug-in>).
+    Zn4RecordProcessor();
+    // Uses the given bundle Contents folder; lets tests and tools run against a bundle of their own.
+    explicit Zn4RecordProcessor (const juce::File& bundleContents);
+    ~Zn4RecordProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "Tarnwell"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    bool isStandalone() const noexcept { return wrapperType == juce::AudioProcessor::wrapperType_Standalone; }
+    const juce::File& bundleContentsFolder() const noexcept { return bundleContents; }
+
+    static juce::String settingsKey (const tw::Selection& selection) { return tw::settingsKey (selection); }
+    void refreshTempo();
+
+    static juce::String scrubForDiagnostics (const juce::String& text);
+    void publishDiagnostics();
+    void logCommand (const juce::String& command, const juce::String& result);
+
+    juce::String statusLine() const;
+    juce::String applySelection (const tw::Selection& newSelection);
+    void setShellState (const tw::ShellState& shell);
+    void setListenToPerformed (bool performed);
+    juce::String sendBlockedReason() const;
+
+    // Commands that editors run through the host; each returns an empty text when accepted.
+    juce::String recordMidi();
+    juce::String stopRecording();
+    juce::String importMidi();
+    juce::String perform (const juce::String& midiMode);
+    juce::String sendNow();
+    juce::String stopSending();
+    juce::String sendStatusText() const;
+
+    //==============================================================================
+    // Members, in the order their initial values are set.
+    std::vector<CapturedEvent> captureBuffer;
+    int captureCapacity = captureSlots;
+    std::atomic<int> captureCount { 0 };
+    double captureSampleRate = 0.0;
+    std::atomic<double> captureSeconds { 0.0 };
+    std::atomic<bool> captureActive { false };
+    std::atomic<int> captureStopReason { 0 };
+
+    Workflow workflow;
+    tw::RollModel rollModel;
+    RunSummary lastRun;
+    juce::String sourceFilePath;
+    std::unique_ptr<tw::Manifest> manifest;
+    std::unique_ptr<tw::Selection> selection;
+    std::unique_ptr<tw::ShellState> shellState;
+    std::unique_ptr<tw::ExpressionLanes> expressionLanes;
+    std::unique_ptr<tw::DiagnosticsSnapshot> diagnostics;
+    juce::StringArray restoreNotes;
+    juce::String midiOutputName;
+
+    std::unique_ptr<zn3::Schedule> schedule;
+    std::atomic<zn3::Schedule*> liveSchedule { nullptr };
+    std::unique_ptr<zn3::Schedule> originalEvents;
+    std::atomic<zn3::Schedule*> liveOriginalEvents { nullptr };
+    std::atomic<bool> playOriginal { false };
+
+    std::atomic<double> hostBpm { 0.0 };
+    std::atomic<bool> hostBpmKnown { false };
+    std::atomic<bool> hostTimeSigKnown { false };
+    std::atomic<int> hostTimeSigNumerator { 4 };
+    std::atomic<int> hostTimeSigDenominator { 4 };
+    std::atomic<double> playheadSeconds { -1.0 };
+    std::atomic<bool> armed { false };
+    std::atomic<bool> scheduleInstalled { false };
+    std::atomic<bool> allNotesOffRequest { false };
+    std::atomic<bool> sendOnPlay { false };
+    std::atomic<bool> transportWait { false };
+    std::atomic<bool> freshArm { false };
+    std::atomic<bool> controllerResetRequest { false };
+    std::atomic<bool> hostPlaying { false };
+    std::atomic<int> sendState { 0 };
+    juce::AudioParameterFloat* timbreParameter = nullptr;
+    std::atomic<bool> timbreModulatedLive { false };
+    std::atomic<bool> mpeOutput { false };
+    std::atomic<bool> restartRequest { false };
+    std::atomic<float> timbreModulationValue { 0.0f };
+
+    juce::String sendStatusOverride;
+    std::atomic<bool> captureRunning { false };
+    std::atomic<double> sampleRate { 48000.0 };
+    std::atomic<bool> sampleRateChanged { false };
+    double tempoBpm = 120.0;
+    bool tempoKnown = false;
+    int droppedEventCount = 0;
+    int timeSigNumerator = 4;
+    int timeSigDenominator = 4;
+    int lastCaptureCount = 0;
+    int sourceNoteCount = 0;
+    bool listenToPerformed = true;
+    // Sample position of the next block relative to the performance's time 0.
+    std::atomic<std::int64_t> playPosition { 0 };
+    double importBpm = 0.0;
+    bool appTempoActive = false;
+    bool appTempoKnown = false;
+    double appTempoBpm = 0.0;
+    juce::String appTempoBlocker;
+    juce::String originalSourcePath;
+    bool importTempoKnown = false;
+    int sourceGeneration = 0;
+    juce::String sourceName;
+    std::shared_ptr<bool> aliveFlag { std::make_shared<bool> (true) };
+
+private:
+    static BusesProperties busLayout();
+    void loadManifest();
+    juce::String commandNotAvailable() const;
+
+    void applyRestoredState (const tw::Selection&, const tw::ShellState&, const juce::StringArray& notes);
+
+    const juce::File bundleContents;
+    juce::String manifestLoadNote;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Zn4RecordProcessor)
+};
