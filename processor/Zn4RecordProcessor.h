@@ -161,6 +161,16 @@ public:
     juce::String sourceName;
     std::shared_ptr<bool> aliveFlag { std::make_shared<bool> (true) };
 
+    //== Source import ==
+
+    //== Helper reply, schedule installation and view model ==
+
+    //== Piano exact pass ==
+
+    //== Capture, playback, sending and export ==
+
+    //== Perform ==
+
 private:
     static BusesProperties busLayout();
     void loadManifest();
