@@ -1,0 +1,127 @@
+"""Pitch-bend gestures of one note: entry (slide, fret slide, effect slide or
+bend), vibrato and fall-off, sampled into bend events."""
+
+import math
+from dataclasses import dataclass
+
+from .events import BEND_CENTRE, FOLLOW, SETUP, bend_value, quantise
+
+SLIDE_SECONDS = 0.09
+EFFECT_SLIDE_SECONDS = 0.12
+BEND_SECONDS = 0.15
+VIBRATO_RAMP = 0.25
+FALL_SECONDS = 0.18
+MAX_SLIDE_INTERVAL = 12
+
+
+@dataclass
+class Gesture:
+    entry_kind: str = None       # "slide", "fret_slide", "effect_slide", "bend"
+    entry_from: float = 0.0      # semitones at the onset, relative to the note
+    entry_seconds: float = 0.0
+    vibrato_start: float = None  # seconds after the onset
+    vibrato_depth: float = 0.0
+    vibrato_rate: float = 5.5
+    fall_semitones: float = 0.0
+    fall_seconds: float = 0.0
+
+    def is_empty(self):
+        return self.entry_kind is None and self.vibrato_start is None and self.fall_semitones == 0.0
+
+
+def choose_gesture(note, s, ctx, choice, variety):
+    """Decides the gesture of one note; `choice` and `variety` are its two
+    random draws. `ctx` carries the bend range and whether the instrument is fretted."""
+    g = Gesture()
+    length = note.owner_end - note.start
+
+    if s.pitch_gestures:
+        interval = None if note.previous_pitch is None else note.previous_pitch - note.note
+        if (interval is not None and s.slides and 0 < abs(interval) <= min(ctx.bend_range, MAX_SLIDE_INTERVAL)):
+            g.entry_kind = "fret_slide" if (s.fret_slides and ctx.fretted) else "slide"
+            g.entry_from = float(interval)
+            g.entry_seconds = min(SLIDE_SECONDS, 0.3 * length)
+        elif (note.after_rest and s.effect_slides and s.effect_slide_amount > 0
+              and s.effect_slide_semitones > 0 and choice < s.effect_slide_amount):
+            g.entry_kind = "effect_slide"
+            g.entry_from = -min(s.effect_slide_semitones, ctx.bend_range)
+            g.entry_seconds = min(EFFECT_SLIDE_SECONDS, 0.4 * length)
+        elif s.bend_depth > 0 and length >= 0.25 and variety < 0.3:
+            g.entry_kind = "bend"
+            g.entry_from = -min(2.0 * s.bend_depth, ctx.bend_range)
+            g.entry_seconds = min(BEND_SECONDS, 0.4 * length)
+
+        if s.fall_off and s.fall_off_semitones > 0 and note.phrase_end and length >= 0.2:
+            g.fall_semitones = min(s.fall_off_semitones, ctx.bend_range)
+            g.fall_seconds = min(FALL_SECONDS, 0.4 * length)
+
+    onset = s.vibrato_onset / 1000.0
+    if s.vibrato and length * 1000.0 >= s.vibrato_min_ms and onset < length - 0.05:
+        g.vibrato_start = onset
+        g.vibrato_depth = ctx.vibrato_depth
+        g.vibrato_rate = s.vibrato_rate
+    return g
+
+
+def _entry_offset(g, x):
+    remaining = 1.0 - x
+    if g.entry_kind == "fret_slide":
+        # Whole semitone steps, as a finger crosses frets.
+        return float(int(round(g.entry_from * remaining)))
+    return g.entry_from * remaining * remaining
+
+
+def offset_at(g, start, end, t):
+    """Semitones away from the written pitch at time t."""
+    offset = 0.0
+    if g.entry_kind is not None and g.entry_seconds > 0 and t < start + g.entry_seconds:
+        offset += _entry_offset(g, (t - start) / g.entry_seconds)
+    if g.vibrato_start is not None and t >= start + g.vibrato_start:
+        since = t - start - g.vibrato_start
+        offset += g.vibrato_depth * min(1.0, since / VIBRATO_RAMP) * math.sin(2 * math.pi * g.vibrato_rate * since)
+    if g.fall_seconds > 0 and t >= end - g.fall_seconds:
+        x = (t - (end - g.fall_seconds)) / g.fall_seconds
+        offset -= g.fall_semitones * x * x
+    return offset
+
+
+def _kind_at(g, start, end, t):
+    if g.fall_seconds > 0 and t >= end - g.fall_seconds:
+        return "fall_off"
+    if g.entry_kind is not None and t <= start + g.entry_seconds:
+        return g.entry_kind
+    return "vibrato"
+
+
+def emit_bends(events, note, g, bend_range, step):
+    """Adds the note's bend events; a note that bends leaves its channel centred."""
+    if g.is_empty():
+        return False
+    start, end = quantise(note.start), quantise(note.owner_end)
+    if end <= start:
+        return False
+
+    last = bend_value(offset_at(g, start, end, start), bend_range)
+    if last != BEND_CENTRE:
+        events.bend(start, SETUP, note.channel, last, g.entry_kind or "bend")
+
+    times = set()
+    k = 1
+    while True:
+        t = quantise(start + k * step)
+        if t >= end:
+            break
+        times.add(t)
+        k += 1
+    if g.entry_kind is not None:
+        times.add(quantise(start + g.entry_seconds))
+    times = sorted(t for t in times if start < t < end)
+
+    for t in times:
+        value = bend_value(offset_at(g, start, end, t), bend_range)
+        if value != last:
+            events.bend(t, FOLLOW, note.channel, value, _kind_at(g, start, end, t))
+            last = value
+    if last != BEND_CENTRE:
+        events.bend(end, SETUP, note.channel, BEND_CENTRE, "bend_reset")
+    return True

@@ -1,0 +1,81 @@
+"""One Perform request: envelope in, one JSON reply out."""
+
+import json
+import os
+import sys
+
+from . import performer
+from .diagnostics import Diagnostics
+from .envelope import MAX_ENVELOPE_BYTES, RequestError, parse_envelope
+from .reply import error_reply, ok_reply
+from .settings import resolve_settings
+from .smf import MidiFileError, read_midi_file
+
+ENGINE_NAME = "tarnwell-standin"
+ENGINE_VERSION = "1"
+NOTE_NAMES = ("C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B")
+
+
+def note_name(number):
+    return "%s%d" % (NOTE_NAMES[number % 12], number // 12 - 1)
+
+
+def handle(data):
+    """The reply object for the envelope bytes `data`; never raises."""
+    try:
+        return _perform(parse_envelope(data))
+    except RequestError as e:
+        return error_reply(e.code, e.message)
+    except MidiFileError as e:
+        return error_reply("MIDI_UNREADABLE", str(e))
+    except Exception as e:  # the reply must stay one JSON object whatever happens
+        return error_reply("ENGINE_FAILURE", "the performance engine failed (%s)" % type(e).__name__)
+
+
+def _perform(request):
+    source = read_midi_file(request.midi_path, request.track, request.tempo)
+    if not source.notes:
+        raise RequestError("NO_NOTES", "the source carries no notes")
+
+    diagnostics = Diagnostics()
+    settings = resolve_settings(request, diagnostics)
+    result = performer.perform(source, request, settings, diagnostics)
+
+    first = result.first_note_seconds
+    source_notes = [[round(n.start - first, 6), round(n.end - first, 6), n.note, n.velocity, n.channel]
+                    for n in source.notes]
+    capture = {
+        "describe": _describe(source, request),
+        "note_count": len(source.notes),
+        "source_notes": source_notes,
+    }
+    provenance = {
+        "engine": ENGINE_NAME,
+        "engine_version": ENGINE_VERSION,
+        "host_module": os.path.abspath(performer.__file__),
+        "request_id": request.request_id,
+        "seed": settings.seed,
+    }
+    return ok_reply(result.events, capture, provenance, diagnostics.entries, result.timbre_sent)
+
+
+def _describe(source, request):
+    notes = source.notes
+    span = max(n.end for n in notes) - min(n.start for n in notes)
+    low = min(n.note for n in notes)
+    high = max(n.note for n in notes)
+    return "%d notes over %.2f s, %s to %s; %s as %s, %s output" % (
+        len(notes), span, note_name(low), note_name(high), request.instrument, request.player, request.output)
+
+
+def main(stdin=None, stdout=None):
+    stdin = stdin or sys.stdin.buffer
+    stdout = stdout or sys.stdout
+    reply = handle(stdin.read(MAX_ENVELOPE_BYTES + 1))
+    try:
+        text = json.dumps(reply, separators=(",", ":"), allow_nan=False)
+    except ValueError:
+        text = json.dumps(error_reply("ENGINE_FAILURE", "the performance held a value JSON cannot carry"))
+    stdout.write(text + "\n")
+    stdout.flush()
+    return 0 if reply.get("status") == "ok" else 1

@@ -1,0 +1,189 @@
+"""Turns source notes and settings into the performed events."""
+
+import random
+from dataclasses import dataclass
+
+from . import plan as planning
+from .contours import emit_expression, emit_pressure, emit_timbre, phrases
+from .events import BEND_CENTRE, RELEASE, SETUP, EventList
+from .gestures import choose_gesture, emit_bends
+
+STANDARD_BEND_RANGE = 12
+STANDARD_CHANNEL = 0
+MPE_MANAGER = 0
+DEFAULT_VIBRATO_DEPTH = 0.2   # semitones, plus up to 0.3 with the bend depth
+PEDAL_DOWN = 64
+
+KEYBOARD_INSTRUMENTS = ("piano",)
+FRETTED_WORDS = ("guitar", "bass")
+
+# Switches that a keyboard performance leaves out.
+KEYBOARD_SUPPRESSED = ("pitch_gestures", "slides", "vibrato", "fret_slides", "effect_slides", "fall_off",
+                       "pressure_contour", "mpe_timbre", "use_cc11", "allow_grace_notes")
+
+
+@dataclass
+class Context:
+    bend_range: int
+    fretted: bool
+    vibrato_depth: float
+
+
+@dataclass
+class Performance:
+    events: list
+    first_note_seconds: float
+    timbre_sent: bool
+
+
+def perform(source, request, settings, diagnostics):
+    """The whole performance of `source` (a SourceMidi with at least one note)."""
+    rng = random.Random(settings.seed)
+    mpe = request.output == "mpe"
+    keyboard = request.instrument in KEYBOARD_INSTRUMENTS
+    bend_range = settings.mpe_bend_range if mpe else STANDARD_BEND_RANGE
+
+    first, notes = planning.rebase(source.notes)
+    if request.fuse_arrivals:
+        planning.fuse_arrivals(notes)
+    planning.humanise(notes, settings.velocity_variance, settings.timing_jitter, rng)
+    planning.mark_solo(notes)
+    if not keyboard:
+        planning.mark_phrases(notes)
+        planning.apply_legato(notes, settings.legato)
+        if settings.allow_grace_notes:
+            planning.add_grace_notes(notes, rng)
+    if mpe:
+        planning.assign_mpe_channels(notes)
+    else:
+        planning.separate_same_keys(notes)
+    planning.set_owner_spans(notes, mpe)
+
+    events = EventList()
+    if mpe or not keyboard:
+        # A plain keyboard part carries no bend set-up, so the piano exact pass can take it.
+        _setup(events, mpe, bend_range)
+    for n in notes:
+        events.note_on(n.start, n.channel, n.note, n.velocity, "grace_on" if n.grace else "note_on")
+        events.note_off(n.end, n.channel, n.note, "grace_off" if n.grace else "note_off")
+
+    timbre_sent = False
+    if keyboard:
+        _keyboard_pedal(events, source.pedals, first, notes, mpe)
+        _remark_keyboard(settings, diagnostics)
+    else:
+        depth = (DEFAULT_VIBRATO_DEPTH + 0.3 * settings.bend_depth if request.vibrato_target is None
+                 else min(max(request.vibrato_target, 0.0), bend_range))
+        ctx = Context(bend_range, any(w in request.instrument for w in FRETTED_WORDS), depth)
+        timbre_sent = _expressive(events, notes, settings, ctx, mpe, request.bend_rate, rng, diagnostics)
+        _remark_settings(request, settings, ctx, mpe, diagnostics)
+
+    return Performance(events.to_reply(), first, timbre_sent)
+
+
+def _setup(events, mpe, bend_range):
+    """Bend ranges by RPN, then everything centred."""
+    def rpn_range(channel, semitones):
+        for number, value in ((101, 0), (100, 0), (6, semitones), (38, 0), (101, 127), (100, 127)):
+            events.controller(0.0, SETUP, channel, number, value, "setup")
+
+    if mpe:
+        # MPE configuration message: a lower zone with fifteen member channels.
+        for number, value in ((101, 0), (100, 6), (6, 15)):
+            events.controller(0.0, SETUP, MPE_MANAGER, number, value, "mpe_config")
+        for channel in planning.MPE_MEMBERS:
+            rpn_range(channel, bend_range)
+            events.bend(0.0, SETUP, channel, BEND_CENTRE, "setup")
+    else:
+        rpn_range(STANDARD_CHANNEL, bend_range)
+        events.bend(0.0, SETUP, STANDARD_CHANNEL, BEND_CENTRE, "setup")
+
+
+def _keyboard_pedal(events, pedals, first, notes, mpe):
+    """The source's sustain pedal, lifted after the last note if left down."""
+    channel = MPE_MANAGER if mpe else STANDARD_CHANNEL
+    last = 0
+    for p in sorted(pedals, key=lambda p: p.time):
+        events.controller(p.time - first, SETUP, channel, 64, p.value, "sustain")
+        last = p.value
+    if last >= PEDAL_DOWN:
+        events.controller(max(n.end for n in notes), SETUP, channel, 64, 0, "sustain")
+
+
+def _expressive(events, notes, s, ctx, mpe, bend_rate, rng, diagnostics):
+    step = 1.0 / min(max(bend_rate, 10.0), 500.0)
+    cc11 = s.use_cc11 and s.expression > 0
+    timbre = mpe and s.mpe_timbre and s.mpe_timbre_amount > 0
+    vibrato_notes = 0
+    pressure_notes = 0
+    timbre_notes = 0
+
+    if cc11 and not mpe:
+        for start, end in phrases(notes, planning.PHRASE_GAP):
+            emit_expression(events, STANDARD_CHANNEL, start, end, s.expression)
+
+    for n in notes:
+        choice, variety = rng.random(), rng.random()
+        if n.grace:
+            continue
+        owns_channel = mpe or n.solo
+        if owns_channel:
+            g = choose_gesture(n, s, ctx, choice, variety)
+            emit_bends(events, n, g, ctx.bend_range, step)
+            vibrato_notes += g.vibrato_start is not None
+            if s.pressure_contour:
+                pressure_notes += emit_pressure(events, n, s.expression, s.pressure_attack, s.pressure_decay)
+        if mpe and cc11:
+            emit_expression(events, n.channel, n.start, n.end, s.expression)
+        if timbre:
+            timbre_notes += emit_timbre(events, n, s.mpe_timbre_amount, s.mpe_timbre_attack, s.mpe_timbre_decay)
+
+    real = [n for n in notes if not n.grace]
+    if s.vibrato and vibrato_notes == 0:
+        longest = max(n.owner_end - n.start for n in real) * 1000.0
+        if longest < s.vibrato_min_ms:
+            diagnostics.add("vibrato_gate_above_material",
+                            "no note reaches the vibrato minimum of %.0f ms (the longest is %.0f ms)"
+                            % (s.vibrato_min_ms, longest), "vibrato_min_ms")
+        else:
+            diagnostics.add("vibrato_timing_inaudible",
+                            "the vibrato onset of %.0f ms comes after every note long enough for vibrato ends"
+                            % s.vibrato_onset, "vibrato_onset")
+    if s.pressure_contour and pressure_notes == 0:
+        diagnostics.add("pressure_lane_absent",
+                        "no note could carry a pressure contour: in standard mode only single-line notes do",
+                        "pressure_contour")
+    return timbre_notes > 0
+
+
+def _remark_settings(request, s, ctx, mpe, diagnostics):
+    chosen = s.explicit
+    if not s.pitch_gestures:
+        if s.fall_off and "fall_off" in chosen:
+            diagnostics.add("fall_off_unavailable", "fall-offs need pitch gestures switched on", "fall_off")
+        if s.effect_slides and "effect_slides" in chosen:
+            diagnostics.add("effect_slides_unavailable", "effect slides need pitch gestures switched on",
+                            "effect_slides")
+    if s.fret_slides and "fret_slides" in chosen and not ctx.fretted:
+        diagnostics.add("fret_slides_unavailable",
+                        "fret slides apply to fretted instruments only; plain slides are used", "fret_slides")
+    if s.effect_slides and s.effect_slide_amount == 0:
+        diagnostics.add("effect_slide_amount_zero", "effect slides are on with an amount of 0",
+                        "effect_slide_amount")
+    if s.fall_off and s.fall_off_semitones > ctx.bend_range:
+        diagnostics.add("fall_off_beyond_physical_limit",
+                        "a fall-off of %g semitones exceeds the bend range of %d; %d is used"
+                        % (s.fall_off_semitones, ctx.bend_range, ctx.bend_range), "fall_off_semitones")
+    if not mpe and s.mpe_timbre and "mpe_timbre" in chosen:
+        diagnostics.add("timbre_needs_mpe", "timbre modulation needs the MPE output mode", "mpe_timbre")
+    if mpe and s.mpe_timbre and s.mpe_timbre_amount == 0:
+        diagnostics.add("timbre_amount_zero", "timbre modulation is on with an amount of 0", "mpe_timbre_amount")
+    if request.vibrato_target is not None:
+        diagnostics.add("vibrato_target_override",
+                        "the request sets the vibrato depth to %g semitones" % request.vibrato_target)
+
+
+def _remark_keyboard(s, diagnostics):
+    for control in KEYBOARD_SUPPRESSED:
+        if control in s.explicit and getattr(s, control):
+            diagnostics.add("suppressed", "%s does not apply to a keyboard performance" % control, control)

@@ -1,0 +1,153 @@
+"""Note planning: timing, velocity, phrasing, legato, grace notes, channels."""
+
+from dataclasses import dataclass
+
+SOLO_TOLERANCE = 0.03    # overlap a monophonic line may have and stay monophonic
+CONNECT_GAP = 0.12       # notes closer than this belong to one gesture
+PHRASE_GAP = 0.25        # a rest at least this long ends a phrase
+FUSE_WINDOW = 0.03
+GRACE_SECONDS = 0.045
+GRACE_SHARE = 0.2
+LEGATO_OVERLAP = 0.05    # at legato 1
+MIN_NOTE = 0.02
+MPE_MEMBERS = range(1, 16)
+
+
+@dataclass
+class PlannedNote:
+    start: float
+    end: float
+    note: int
+    velocity: int
+    channel: int = 0
+    grace: bool = False
+    solo: bool = False
+    previous_pitch: int = None   # the pitch this note is joined from
+    after_rest: bool = True
+    phrase_end: bool = False
+    owner_end: float = 0.0       # end of the span whose channel controllers this note owns
+
+
+def rebase(notes):
+    """Times from the first note-on, as the reply counts them."""
+    first = min(n.start for n in notes)
+    return first, [PlannedNote(n.start - first, n.end - first, n.note, n.velocity, n.channel) for n in notes]
+
+
+def fuse_arrivals(plan):
+    """Near-simultaneous onsets become one chord onset."""
+    group_start = None
+    for n in plan:
+        if group_start is not None and n.start - group_start <= FUSE_WINDOW:
+            length = n.end - n.start
+            n.start = group_start
+            n.end = n.start + length
+        else:
+            group_start = n.start
+
+
+def humanise(plan, velocity_variance, jitter_ms, rng):
+    """Spreads velocities and times; three draws per note whatever the amounts."""
+    jitter = jitter_ms / 1000.0
+    for n in plan:
+        dv, ds, de = rng.uniform(-1, 1), rng.uniform(-1, 1), rng.uniform(-1, 1)
+        n.velocity = min(max(int(round(n.velocity + dv * velocity_variance * 24)), 1), 127)
+        n.start = max(0.0, n.start + ds * jitter)
+        n.end = max(n.end + de * jitter * 0.5, n.start + MIN_NOTE)
+    plan.sort(key=lambda n: (n.start, n.note))
+
+
+def mark_solo(plan):
+    """A note is solo when no other note sounds with it (beyond a small tolerance)."""
+    for n in plan:
+        n.solo = True
+    for i, a in enumerate(plan):
+        for b in plan[i + 1:]:
+            if b.start >= a.end:
+                break
+            if min(a.end, b.end) - b.start > SOLO_TOLERANCE:
+                a.solo = b.solo = False
+
+
+def mark_phrases(plan):
+    for i, n in enumerate(plan):
+        following = plan[i + 1] if i + 1 < len(plan) else None
+        n.phrase_end = following is None or following.start - n.end >= PHRASE_GAP
+        if following is not None:
+            joined = n.solo and following.solo and following.start - n.end <= CONNECT_GAP
+            following.after_rest = not joined
+            following.previous_pitch = n.note if joined else None
+
+
+def apply_legato(plan, legato):
+    if legato <= 0:
+        return
+    for a, b in zip(plan, plan[1:]):
+        if b.previous_pitch is not None and a.note != b.note:
+            a.end = max(a.end, b.start + LEGATO_OVERLAP * legato)
+
+
+def add_grace_notes(plan, rng):
+    """Short approach notes a half step below some notes that follow a rest."""
+    graces = []
+    previous_end = 0.0
+    for n in plan:
+        chance = rng.random()
+        start = n.start - GRACE_SECONDS
+        if (n.solo and n.after_rest and chance < GRACE_SHARE and n.note > 0
+                and start >= previous_end and start >= 0.0):
+            graces.append(PlannedNote(start, n.start, n.note - 1, max(1, int(round(n.velocity * 0.7))),
+                                      grace=True, after_rest=True))
+        previous_end = max(previous_end, n.end)
+    plan.extend(graces)
+    plan.sort(key=lambda n: (n.start, n.note))
+
+
+def separate_same_keys(plan):
+    """On one channel a key sounds once: a repeat ends the note before it."""
+    kept = []
+    last = {}
+    for n in plan:
+        key = (n.channel, n.note)
+        previous = last.get(key)
+        if previous is not None and previous.end > n.start:
+            if n.start - previous.start < MIN_NOTE:
+                # Doubled onsets: one louder note that lasts as long as both.
+                previous.velocity = max(previous.velocity, n.velocity)
+                previous.end = max(previous.end, n.end)
+                continue
+            previous.end = n.start
+        last[key] = n
+        kept.append(n)
+    plan[:] = kept
+
+
+def assign_mpe_channels(plan):
+    """One member channel per sounding note, the longest-idle channel first;
+    when more than fifteen sound at once the earliest-started note yields."""
+    sounding = {}
+    kept = []
+    for n in plan:
+        free = [c for c in MPE_MEMBERS if c not in sounding or sounding[c].end <= n.start]
+        if free:
+            channel = min(free, key=lambda c: (sounding[c].end if c in sounding else -1.0, c))
+        else:
+            channel = min(sounding, key=lambda c: (sounding[c].start, c))
+            stolen = sounding[channel]
+            if stolen.start >= n.start:
+                kept.remove(stolen)
+            else:
+                stolen.end = n.start
+        n.channel = channel
+        sounding[channel] = n
+        kept.append(n)
+    plan[:] = kept
+
+
+def set_owner_spans(plan, mpe):
+    """In standard mode a note owns the shared channel controllers until the
+    next note starts; in MPE mode until its own end."""
+    for i, n in enumerate(plan):
+        n.owner_end = n.end
+        if not mpe and i + 1 < len(plan):
+            n.owner_end = min(n.end, max(plan[i + 1].start, n.start))

@@ -1,0 +1,229 @@
+"""A small Standard MIDI File reader: format 0 and 1, running status, tempo
+map, SMPTE timing; meta and system-exclusive events are skipped."""
+
+import bisect
+from dataclasses import dataclass, field
+
+MAX_FILE_BYTES = 64 * 1024 * 1024
+UNCLOSED_NOTE_SECONDS = 0.25
+DEFAULT_TEMPO = 500000  # microseconds per quarter note
+
+
+class MidiFileError(Exception):
+    """The file is not a MIDI file this reader can take; the text says why."""
+
+
+@dataclass(frozen=True)
+class Note:
+    start: float
+    end: float
+    note: int
+    velocity: int
+    channel: int
+
+
+@dataclass(frozen=True)
+class Pedal:
+    time: float
+    channel: int
+    value: int
+
+
+@dataclass
+class SourceMidi:
+    format: int
+    division: int
+    track_count: int
+    notes: list = field(default_factory=list)
+    pedals: list = field(default_factory=list)
+
+
+@dataclass(frozen=True)
+class _Event:
+    tick: int
+    track: int
+    index: int
+    data: tuple  # channel message bytes, or ("tempo", microseconds)
+
+
+def read_midi_file(path, track=0, bpm=None):
+    """Reads `path`; see parse_midi_bytes for `track` and `bpm`."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read(MAX_FILE_BYTES + 1)
+    except OSError as e:
+        raise MidiFileError("the MIDI file could not be opened: " + (e.strerror or type(e).__name__)) from None
+    if len(data) > MAX_FILE_BYTES:
+        raise MidiFileError("the MIDI file is larger than 64 MiB")
+    return parse_midi_bytes(data, track, bpm)
+
+
+def parse_midi_bytes(data, track=0, bpm=None):
+    """Parses a whole file.
+
+    track 0 takes the notes of every track; N >= 1 only those of the N-th
+    track chunk. The tempo map always comes from every track. A positive
+    `bpm` replaces the file's tempo map with that constant tempo.
+    Times are seconds from the start of the file.
+    """
+    if len(data) < 14 or data[0:4] != b"MThd":
+        raise MidiFileError("not a Standard MIDI File (no MThd header)")
+    header_length = int.from_bytes(data[4:8], "big")
+    if header_length < 6 or 8 + header_length > len(data):
+        raise MidiFileError("the MIDI header is truncated")
+    fmt = int.from_bytes(data[8:10], "big")
+    declared_tracks = int.from_bytes(data[10:12], "big")
+    division = int.from_bytes(data[12:14], "big")
+    if fmt not in (0, 1):
+        raise MidiFileError("MIDI format %d is not supported (only 0 and 1)" % fmt)
+    if division == 0:
+        raise MidiFileError("the MIDI header has a time division of 0")
+
+    tracks = []
+    pos = 8 + header_length
+    while pos < len(data) and len(tracks) < declared_tracks:
+        if pos + 8 > len(data):
+            raise MidiFileError("the MIDI file is truncated inside a chunk header")
+        chunk_id = data[pos:pos + 4]
+        length = int.from_bytes(data[pos + 4:pos + 8], "big")
+        body_start = pos + 8
+        if body_start + length > len(data):
+            raise MidiFileError("the MIDI file is truncated inside a chunk")
+        if chunk_id == b"MTrk":
+            tracks.append(_parse_track(data[body_start:body_start + length], len(tracks)))
+        pos = body_start + length
+
+    if not tracks:
+        raise MidiFileError("the MIDI file holds no track")
+    if track < 0 or track > len(tracks):
+        raise MidiFileError("track %d is not in the MIDI file (it has %d)" % (track, len(tracks)))
+
+    to_seconds = _time_base(division, tracks, bpm)
+    chosen = tracks if track == 0 else [tracks[track - 1]]
+    merged = sorted((e for t in chosen for e in t), key=lambda e: (e.tick, e.track, e.index))
+
+    result = SourceMidi(format=fmt, division=division, track_count=len(tracks))
+    open_notes = {}
+    for e in merged:
+        if e.data[0] == "tempo":
+            continue
+        status = e.data[0] & 0xF0
+        channel = e.data[0] & 0x0F
+        if status == 0x90 and e.data[2] > 0:
+            open_notes.setdefault((channel, e.data[1]), []).append((to_seconds(e.tick), e.data[2]))
+        elif status == 0x80 or status == 0x90:
+            waiting = open_notes.get((channel, e.data[1]))
+            if waiting:
+                start, velocity = waiting.pop(0)
+                result.notes.append(Note(start, to_seconds(e.tick), e.data[1], velocity, channel))
+        elif status == 0xB0 and e.data[1] == 64:
+            result.pedals.append(Pedal(to_seconds(e.tick), channel, e.data[2]))
+
+    for (channel, key), waiting in open_notes.items():
+        for start, velocity in waiting:
+            result.notes.append(Note(start, start + UNCLOSED_NOTE_SECONDS, key, velocity, channel))
+
+    result.notes.sort(key=lambda n: (n.start, n.note, n.channel))
+    return result
+
+
+def _read_vlq(chunk, pos):
+    value = 0
+    for i in range(4):
+        if pos >= len(chunk):
+            raise MidiFileError("a track ends inside a variable-length number")
+        byte = chunk[pos]
+        pos += 1
+        value = (value << 7) | (byte & 0x7F)
+        if byte < 0x80:
+            return value, pos
+    raise MidiFileError("a variable-length number is longer than four bytes")
+
+
+def _parse_track(chunk, track_index):
+    events = []
+    tick = 0
+    pos = 0
+    running = None
+    while pos < len(chunk):
+        delta, pos = _read_vlq(chunk, pos)
+        tick += delta
+        if pos >= len(chunk):
+            raise MidiFileError("a track ends after a delta time")
+        byte = chunk[pos]
+
+        if byte == 0xFF:
+            if pos + 2 > len(chunk):
+                raise MidiFileError("a track ends inside a meta event")
+            meta_type = chunk[pos + 1]
+            length, pos = _read_vlq(chunk, pos + 2)
+            if pos + length > len(chunk):
+                raise MidiFileError("a meta event runs past the end of its track")
+            if meta_type == 0x51 and length >= 3:
+                tempo = int.from_bytes(chunk[pos:pos + 3], "big")
+                if tempo > 0:
+                    events.append(_Event(tick, track_index, len(events), ("tempo", tempo)))
+            pos += length
+            if meta_type == 0x2F:
+                break
+            continue
+
+        if byte in (0xF0, 0xF7):
+            length, pos = _read_vlq(chunk, pos + 1)
+            if pos + length > len(chunk):
+                raise MidiFileError("a system-exclusive event runs past the end of its track")
+            pos += length
+            continue
+
+        if byte >= 0xF0:
+            raise MidiFileError("unexpected status byte 0x%02X in a track" % byte)
+        if byte >= 0x80:
+            running = byte
+            pos += 1
+        elif running is None:
+            raise MidiFileError("a data byte without a status byte")
+
+        size = 1 if (running & 0xF0) in (0xC0, 0xD0) else 2
+        if pos + size > len(chunk):
+            raise MidiFileError("a track ends inside a channel message")
+        payload = tuple(chunk[pos:pos + size])
+        if any(b >= 0x80 for b in payload):
+            raise MidiFileError("a channel message has a data byte above 127")
+        pos += size
+        events.append(_Event(tick, track_index, len(events), (running,) + payload))
+    return events
+
+
+def _time_base(division, tracks, bpm):
+    """Returns a function from ticks to seconds."""
+    if division & 0x8000:
+        frames = 256 - (division >> 8)
+        per_frame = division & 0xFF
+        rate = 29.97 if frames == 29 else float(frames)
+        if frames <= 0 or per_frame == 0:
+            raise MidiFileError("the MIDI header has an invalid SMPTE time division")
+        return lambda tick: tick / (rate * per_frame)
+
+    if bpm is not None and bpm > 0:
+        seconds_per_tick = 60.0 / bpm / division
+        return lambda tick: tick * seconds_per_tick
+
+    changes = sorted(((e.tick, e.data[1]) for t in tracks for e in t if e.data[0] == "tempo"),
+                     key=lambda c: c[0])
+    # Segments (start tick, start seconds, tempo); a later change at the same tick wins.
+    segments = [(0, 0.0, DEFAULT_TEMPO)]
+    for tick, tempo in changes:
+        start_tick, start_seconds, current = segments[-1]
+        if tick == start_tick:
+            segments[-1] = (start_tick, start_seconds, tempo)
+        else:
+            seconds = start_seconds + (tick - start_tick) * current / 1e6 / division
+            segments.append((tick, seconds, tempo))
+
+    starts = [s[0] for s in segments]
+
+    def to_seconds(tick):
+        start_tick, start_seconds, tempo = segments[bisect.bisect_right(starts, tick) - 1]
+        return start_seconds + (tick - start_tick) * tempo / 1e6 / division
+
+    return to_seconds

@@ -1,0 +1,77 @@
+"""Builds small Standard MIDI Files byte by byte for the engine's tests."""
+
+import json
+import os
+import struct
+import tempfile
+
+
+def vlq(n):
+    out = [n & 0x7F]
+    n >>= 7
+    while n:
+        out.append(0x80 | (n & 0x7F))
+        n >>= 7
+    return bytes(reversed(out))
+
+
+def track(events, end=True):
+    """events: (delta ticks, raw bytes) pairs, written as given (running status allowed)."""
+    body = b"".join(vlq(d) + bytes(b) for d, b in events)
+    if end:
+        body += b"\x00\xff\x2f\x00"
+    return b"MTrk" + struct.pack(">I", len(body)) + body
+
+
+def smf(fmt, division, tracks, count=None):
+    header = b"MThd" + struct.pack(">IHHH", 6, fmt, len(tracks) if count is None else count, division)
+    return header + b"".join(tracks)
+
+
+def tempo_meta(microseconds):
+    return [0xFF, 0x51, 3] + list(microseconds.to_bytes(3, "big"))
+
+
+def melody(notes, ppq=480, tempo=500000, channel=0, pedals=()):
+    """A two-track file like the processor's normalised source.
+
+    notes: (start tick, length ticks, note, velocity); pedals: (tick, value).
+    """
+    timed = []
+    for start, length, note, velocity in notes:
+        timed.append((start + length, 0, [0x80 | channel, note, 0]))
+        timed.append((start, 1, [0x90 | channel, note, velocity]))
+    for tick, value in pedals:
+        timed.append((tick, 0, [0xB0 | channel, 64, value]))
+    timed.sort(key=lambda e: (e[0], e[1]))
+    events, now = [], 0
+    for tick, _, data in timed:
+        events.append((tick - now, data))
+        now = tick
+    return smf(1, ppq, [track([(0, tempo_meta(tempo))]), track(events)])
+
+
+class TempFiles:
+    """A temporary folder for the MIDI files and envelopes of one test."""
+
+    def __init__(self):
+        self._folder = tempfile.TemporaryDirectory(prefix="tw-engine-")
+        self.path = self._folder.name
+
+    def write(self, name, data):
+        path = os.path.join(self.path, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def cleanup(self):
+        self._folder.cleanup()
+
+
+def envelope(midi_path, output="standard", instrument="synth_lead", overrides=None, **request):
+    body = {"bend_rate": 100.0, "fuse_arrivals": False, "instrument": instrument, "mpe_bend_range": 48,
+            "output": output, "overrides": overrides or {}, "player": "fusion_lead", "seed": 0,
+            "tempo": None, "track": 0, "vibrato_target": None}
+    body.update(request)
+    return json.dumps({"midi_path": midi_path, "op": "perform", "protocol_version": 1, "request": body,
+                       "request_id": "d193-" + output}, separators=(",", ":")).encode("utf-8")

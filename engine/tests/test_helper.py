@@ -1,0 +1,188 @@
+import json
+import os
+import subprocess
+import unittest
+
+from closure.helper import handle
+from tests.midi_fixture import TempFiles, envelope, melody
+from tests.reply_checks import channel_messages, check_ok_reply, controllers, diagnostic_kinds, notes
+
+ENGINE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "zn4_helper.py")
+
+# A phrase with a slide-friendly line, a long note, a rest and a chord, at 120 BPM and 480 PPQ.
+PHRASE = [(0, 240, 60, 90), (240, 240, 62, 80), (480, 960, 64, 100), (1440, 240, 67, 70),
+          (1680, 1440, 65, 110), (3600, 480, 60, 90), (3600, 480, 64, 90), (3600, 480, 67, 90)]
+QUIET = {"velocity_variance": 0, "timing_jitter": 0}
+
+
+class EngineCase(unittest.TestCase):
+    def setUp(self):
+        self.files = TempFiles()
+        self.addCleanup(self.files.cleanup)
+        self.midi = self.files.write("phrase.mid", melody(PHRASE))
+
+    def perform(self, output="standard", **kwargs):
+        return handle(envelope(self.midi, output, **kwargs))
+
+
+class StandardAndMpe(EngineCase):
+    def test_both_modes_give_well_formed_performances(self):
+        for output in ("standard", "mpe"):
+            for overrides in ({}, {"allow_grace_notes": True, "fall_off": True, "effect_slides": True,
+                                   "effect_slide_amount": 1.0, "legato": 1.0}):
+                with self.subTest(output=output, overrides=overrides):
+                    check_ok_reply(self, self.perform(output, overrides=overrides), len(PHRASE), output == "mpe")
+
+    def test_standard_uses_one_channel_and_sets_its_bend_range(self):
+        reply = self.perform()
+        self.assertEqual({e["b"][0] & 0x0F for e in reply["events"]}, {0})
+        rpn = [e["b"][1:] for e in controllers(reply, 101) + controllers(reply, 100) + controllers(reply, 6)]
+        self.assertIn([6, 12], rpn)
+        self.assertTrue(channel_messages(reply, 0xE), "no pitch gestures")
+        self.assertTrue(controllers(reply, 11), "no CC11 expression")
+        self.assertTrue(channel_messages(reply, 0xD), "no pressure contour")
+
+    def test_mpe_configures_the_zone_and_gives_each_sounding_note_a_channel(self):
+        reply = self.perform("mpe", overrides={"mpe_bend_range": 24})
+        head = [e["b"] for e in reply["events"][:3]]
+        self.assertEqual(head, [[0xB0, 101, 0], [0xB0, 100, 6], [0xB0, 6, 15]])
+        ranges = {e["b"][0] & 0x0F for e in controllers(reply, 6) if e["b"][2] == 24}
+        self.assertEqual(ranges, set(range(1, 16)))
+        chord_channels = {n[2] for n in notes(reply) if n[0] >= 3.7}
+        self.assertEqual(len(chord_channels), 3)
+        self.assertTrue(controllers(reply, 74), "no CC74 timbre")
+        self.assertTrue(reply["host_modulation_permitted"])
+
+    def test_more_than_fifteen_simultaneous_notes_share_no_channel(self):
+        cluster = [(0, 960, 40 + i, 80) for i in range(20)]
+        self.midi = self.files.write("cluster.mid", melody(cluster))
+        check_ok_reply(self, self.perform("mpe"), 20, True)
+
+    def test_one_seed_gives_one_performance(self):
+        first = self.perform("mpe", seed=7)
+        self.assertEqual(first, self.perform("mpe", seed=7))
+        self.assertNotEqual(first["events"], self.perform("mpe", seed=8)["events"])
+        self.assertEqual(first["events"], self.perform("mpe", seed=0, overrides={"seed": 7})["events"])
+
+    def test_without_variance_and_jitter_the_notes_keep_the_source(self):
+        reply = self.perform(overrides=dict(QUIET, legato=0))
+        performed = [(round(s, 6), round(e, 6), n, v) for s, e, _, n, v in notes(reply)]
+        source = sorted((s / 960, (s + l) / 960, n, v) for s, l, n, v in PHRASE)
+        self.assertEqual(performed, source)
+
+    def test_legato_overlaps_joined_notes(self):
+        def overlaps(reply):
+            line = [n for n in notes(reply) if n[0] < 3.5]  # the single line before the chord
+            return sum(1 for a, b in zip(line, line[1:]) if a[1] > b[0])
+
+        self.assertEqual(overlaps(self.perform(overrides=dict(QUIET, legato=0))), 0)
+        self.assertGreater(overlaps(self.perform(overrides=dict(QUIET, legato=1))), 0)
+
+    def test_switches_remove_their_events(self):
+        cases = {
+            "use_cc11": lambda r: controllers(r, 11),
+            "pressure_contour": lambda r: channel_messages(r, 0xD),
+            "mpe_timbre": lambda r: controllers(r, 74),
+        }
+        for switch, found in cases.items():
+            with self.subTest(switch):
+                self.assertTrue(found(self.perform("mpe")))
+                self.assertFalse(found(self.perform("mpe", overrides={switch: False})))
+        no_pitch = self.perform(overrides={"pitch_gestures": False, "vibrato": False})
+        self.assertEqual([e["k"] for e in channel_messages(no_pitch, 0xE)], ["setup"])
+
+    def test_velocity_variance_spreads_velocities(self):
+        velocities = lambda reply: [n[4] for n in notes(reply)]
+        source = [n[3] for n in sorted(PHRASE)]
+        self.assertNotEqual(velocities(self.perform(overrides={"velocity_variance": 1.0})), source)
+
+    def test_grace_notes_only_when_allowed(self):
+        rests = [(i * 960, 480, 60 + i % 5, 90) for i in range(20)]
+        self.midi = self.files.write("rests.mid", melody(rests))
+        kinds = lambda reply: {e["k"] for e in reply["events"]}
+        self.assertNotIn("grace_on", kinds(self.perform()))
+        allowed = self.perform(overrides={"allow_grace_notes": True})
+        self.assertIn("grace_on", kinds(allowed))
+        check_ok_reply(self, allowed, 20, False)
+
+    def test_times_count_from_the_first_note_on(self):
+        late = [(s + 1920, l, n, v) for s, l, n, v in PHRASE]
+        self.midi = self.files.write("late.mid", melody(late))
+        reply = self.perform(overrides=QUIET)
+        self.assertEqual(notes(reply)[0][0], 0.0)
+        self.assertEqual(reply["capture"]["source_notes"][0][:2], [0.0, 0.25])
+
+
+class Diagnostics(EngineCase):
+    def test_settings_that_cannot_apply_are_reported(self):
+        cases = [
+            ("standard", {"vibrato_min_ms": 5000}, "vibrato_gate_above_material"),
+            ("standard", {"vibrato_onset": 3000, "vibrato_min_ms": 100}, "vibrato_timing_inaudible"),
+            ("standard", {"mpe_timbre": True}, "timbre_needs_mpe"),
+            ("mpe", {"mpe_timbre_amount": 0}, "timbre_amount_zero"),
+            ("standard", {"fret_slides": True}, "fret_slides_unavailable"),
+            ("standard", {"effect_slides": True, "effect_slide_amount": 0}, "effect_slide_amount_zero"),
+            ("standard", {"fall_off": True, "pitch_gestures": False}, "fall_off_unavailable"),
+            ("standard", {"fall_off": True, "fall_off_semitones": 20}, "fall_off_beyond_physical_limit"),
+            ("standard", {"bend_depth": 7}, "clamped"),
+            ("standard", {"vibrato": "maybe"}, "clamped"),
+        ]
+        for output, overrides, kind in cases:
+            with self.subTest(kind=kind, overrides=overrides):
+                reply = self.perform(output, overrides=overrides)
+                self.assertEqual(reply["status"], "ok")
+                self.assertIn(kind, diagnostic_kinds(reply))
+
+    def test_defaults_on_a_plain_phrase_need_no_remark(self):
+        self.assertEqual(self.perform()["diagnostics"], [])
+
+    def test_pressure_needs_a_single_line_in_standard_mode(self):
+        self.midi = self.files.write("chords.mid", melody([(0, 960, 60, 90), (0, 960, 64, 90)]))
+        self.assertIn("pressure_lane_absent", diagnostic_kinds(self.perform()))
+
+
+class Piano(EngineCase):
+    def test_a_plain_keyboard_performance(self):
+        pedals = [(0, 127), (1440, 0), (1500, 127)]
+        self.midi = self.files.write("piano.mid", melody(PHRASE, pedals=pedals))
+        reply = self.perform(instrument="piano", player="neutral", overrides={"vibrato": True})
+        check_ok_reply(self, reply, len(PHRASE), False)
+
+        statuses = {e["b"][0] for e in reply["events"]}
+        self.assertLessEqual(statuses, {0x80, 0x90, 0xB0})
+        self.assertEqual({e["b"][1] for e in controllers(reply, 64) + controllers(reply, 64)}, {64})
+        self.assertEqual({e["b"][1] for e in channel_messages(reply, 0xB)}, {64})
+        pedal_values = [e["b"][2] for e in controllers(reply, 64)]
+        self.assertEqual(pedal_values, [127, 0, 127, 0], "the pedal is lifted after the last note")
+        self.assertEqual(diagnostic_kinds(reply), ["suppressed"])
+
+
+class ThroughTheScript(EngineCase):
+    def run_engine(self, data):
+        return subprocess.run(["/usr/bin/python3", "-I", "-B", ENGINE], input=data, capture_output=True,
+                              timeout=60)
+
+    def test_the_envelope_the_processor_writes(self):
+        text = ('{"midi_path":"%s","op":"perform","protocol_version":1,"request":{"bend_rate":100.0,'
+                '"fuse_arrivals":false,"instrument":"synth_lead","mpe_bend_range":48,"output":"standard",'
+                '"overrides":{"bend_depth":0.500000,"legato":1,"vibrato":true},"player":"fusion_lead","seed":0,'
+                '"tempo":null,"track":0,"vibrato_target":null},"request_id":"d193-standard"}' % self.midi)
+        run = self.run_engine(text.encode("utf-8"))
+        self.assertEqual(run.stderr, b"")
+        self.assertEqual(run.stdout.count(b"\n"), 1)
+        check_ok_reply(self, json.loads(run.stdout), len(PHRASE), False)
+
+    def test_a_path_with_a_raw_line_break_is_still_read(self):
+        odd = self.files.write('odd "name"\nhere.mid', melody(PHRASE))
+        text = envelope("@@").replace(b'"@@"', b'"' + odd.replace('"', '\\"').encode() + b'"')
+        reply = json.loads(self.run_engine(text).stdout)
+        self.assertEqual(reply["status"], "ok", reply.get("message"))
+
+    def test_a_bad_envelope_still_answers_one_json_object(self):
+        run = self.run_engine(b"not json")
+        self.assertEqual(run.stderr, b"")
+        self.assertEqual(json.loads(run.stdout)["code"], "BAD_REQUEST")
+
+
+if __name__ == "__main__":
+    unittest.main()
