@@ -138,9 +138,10 @@ def _expressive(events, notes, s, ctx, mpe, bend_rate, rng, diagnostics):
         if timbre:
             timbre_notes += emit_timbre(events, n, s.mpe_timbre_amount, s.mpe_timbre_attack, s.mpe_timbre_decay)
 
-    real = [n for n in notes if not n.grace]
-    if s.vibrato and vibrato_notes == 0:
-        longest = max(n.owner_end - n.start for n in real) * 1000.0
+    # In standard mode only single-line notes carry gestures.
+    eligible = [n for n in notes if not n.grace and (mpe or n.solo)]
+    if s.vibrato and vibrato_notes == 0 and eligible:
+        longest = max(n.owner_end - n.start for n in eligible) * 1000.0
         if longest < s.vibrato_min_ms:
             diagnostics.add("vibrato_gate_above_material",
                             "no note reaches the vibrato minimum of %.0f ms (the longest is %.0f ms)"

@@ -134,7 +134,7 @@ def assign_mpe_channels(plan):
         else:
             channel = min(sounding, key=lambda c: (sounding[c].start, c))
             stolen = sounding[channel]
-            if stolen.start >= n.start:
+            if n.start - stolen.start < MIN_NOTE:
                 kept.remove(stolen)
             else:
                 stolen.end = n.start

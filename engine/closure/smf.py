@@ -53,6 +53,8 @@ def read_midi_file(path, track=0, bpm=None):
             data = f.read(MAX_FILE_BYTES + 1)
     except OSError as e:
         raise MidiFileError("the MIDI file could not be opened: " + (e.strerror or type(e).__name__)) from None
+    except ValueError:
+        raise MidiFileError("the MIDI file path is not usable (it holds a NUL character)") from None
     if len(data) > MAX_FILE_BYTES:
         raise MidiFileError("the MIDI file is larger than 64 MiB")
     return parse_midi_bytes(data, track, bpm)

@@ -41,6 +41,7 @@ class ErrorReplies(unittest.TestCase):
             "seed as text": (replace(self.good, request__seed="x"), "BAD_REQUEST", '"seed"'),
             "missing MIDI file": (replace(self.good, midi_path=self.files.path + "/gone.mid"),
                                   "MIDI_UNREADABLE", "could not be opened"),
+            "NUL in the path": (replace(self.good, midi_path="/tmp/a\u0000b.mid"), "MIDI_UNREADABLE", "NUL"),
             "not a MIDI file": (replace(self.good, midi_path=self.files.write("b.mid", b"hello")),
                                 "MIDI_UNREADABLE", "MThd"),
             "no notes": (replace(self.good, midi_path=self.files.write("c.mid", smf(0, 480, [track([])]))),

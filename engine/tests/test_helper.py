@@ -150,7 +150,6 @@ class Piano(EngineCase):
 
         statuses = {e["b"][0] for e in reply["events"]}
         self.assertLessEqual(statuses, {0x80, 0x90, 0xB0})
-        self.assertEqual({e["b"][1] for e in controllers(reply, 64) + controllers(reply, 64)}, {64})
         self.assertEqual({e["b"][1] for e in channel_messages(reply, 0xB)}, {64})
         pedal_values = [e["b"][2] for e in controllers(reply, 64)]
         self.assertEqual(pedal_values, [127, 0, 127, 0], "the pedal is lifted after the last note")
