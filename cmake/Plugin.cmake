@@ -35,6 +35,8 @@ target_compile_definitions(Tarnwell
         JUCE_USE_CURL=0
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
+        # Lets tests pump the message loop for a bounded time.
+        JUCE_MODAL_LOOPS_PERMITTED=1
         # Debian's headers fix the LV2 URI to the product name before the LV2URI argument is read.
         JucePlugin_LV2URI="https://tarnwell.invalid/plugins/Tarnwell")
 

@@ -78,7 +78,7 @@ int main (int argc, char** argv)
     if (dup2 (envelope, STDIN_FILENO) < 0)
         return failWithErrno ("HELPER_LOST", "dup2 failed: ", errno);
 
-    // Started with standard input closed, open() already gave descriptor 0.
+    /* Started with standard input closed, open() already gave descriptor 0. */
     if (envelope != STDIN_FILENO)
         close (envelope);
 
