@@ -1,0 +1,155 @@
+#include "processor/SavedState.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    tw::Manifest loadFixtureManifest()
+    {
+        tw::Manifest manifest;
+        auto error = tw::loadManifestFile (manifest, juce::File (TW_TEST_DATA_DIR).getChildFile ("processor_manifest.json"));
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return manifest;
+    }
+
+    struct Restored
+    {
+        tw::Selection selection;
+        tw::ShellState shell;
+        juce::StringArray notes;
+    };
+
+    Restored restore (const juce::String& text)
+    {
+        static const auto manifest = loadFixtureManifest();
+        Restored result;
+        result.selection.instrument = "left over";
+        tw::restoreSavedState (text, manifest, result.selection, result.shell, result.notes);
+        return result;
+    }
+
+    juce::String state (const juce::String& body, const juce::String& version = "2")
+    {
+        return "<BrisvaleState schemaVersion=\"" + version + "\">" + body + "</BrisvaleState>";
+    }
+}
+
+TEST (SavedState, DefaultStateText)
+{
+    EXPECT_EQ (tw::savedStateText ({}, {}),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <BrisvaleState schemaVersion=\"2\">"
+               "<Selectors instrument=\"synth_lead\" style=\"fusion_lead\" midiMode=\"standard\"/><Overrides/>"
+               "<Shell selectedTab=\"perform\" advancedPage=\"gesture\" editorWidth=\"0\" editorHeight=\"0\" lanes=\"velocity,pitch\"/>"
+               "</BrisvaleState>");
+}
+
+TEST (SavedState, OverridesAreTypedAndSorted)
+{
+    tw::Selection selection;
+    selection.overrides.set ("Zeta", juce::var());
+    selection.overrides.set ("alpha", true);
+    selection.overrides.set ("Beta", 0.5);
+    selection.overrides.set ("gamma", 7);
+    selection.overrides.set ("delta", "text");
+
+    auto xml = juce::XmlDocument::parse (tw::savedStateText (selection, {}));
+    ASSERT_NE (xml, nullptr);
+    juce::StringArray rows;
+    for (auto* o : xml->getChildByName ("Overrides")->getChildIterator())
+        rows.add (o->getStringAttribute ("k") + ":" + o->getStringAttribute ("t") + ":" + o->getStringAttribute ("v"));
+    EXPECT_EQ (rows, juce::StringArray ({ "alpha:b:1", "Beta:f:0.5", "delta:s:text", "gamma:i:7", "Zeta:n:" }));
+}
+
+TEST (SavedState, RoundTripKeepsSelectionAndShell)
+{
+    tw::Selection selection;
+    selection.instrument = "piano";
+    selection.style = "neutral";
+    selection.overrides.set ("bend_depth", 0.25);
+    selection.overrides.set ("allow_grace_notes", true);
+    selection.overrides.set ("vibrato_min_ms", 300);
+    tw::ShellState shell;
+    shell.selectedTab = "advanced";
+    shell.advancedPage = "variation";
+    shell.editorWidth = 1200;
+    shell.editorHeight = 800;
+    shell.lanes = { "pitch", "timbre", "cc11" };
+    shell.timbreModulated = true;
+
+    auto restored = restore (tw::savedStateText (selection, shell));
+    EXPECT_TRUE (restored.notes.isEmpty()) << restored.notes.joinIntoString ("\n");
+    EXPECT_EQ (restored.selection.instrument, "piano");
+    EXPECT_EQ (restored.selection.style, "neutral");
+    EXPECT_EQ (restored.selection.overrides, selection.overrides);
+    EXPECT_EQ (restored.shell.selectedTab, "advanced");
+    EXPECT_EQ (restored.shell.advancedPage, "variation");
+    EXPECT_EQ (restored.shell.editorWidth, 1200);
+    EXPECT_EQ (restored.shell.lanes, shell.lanes);
+    EXPECT_TRUE (restored.shell.timbreModulated);
+}
+
+TEST (SavedState, NotesForWhatIsNotTaken)
+{
+    const std::vector<std::pair<juce::String, juce::String>> cases {
+        { "", "empty state; using defaults" },
+        { "<not xml", "unparsable state" },
+        { "<OtherState/>", "not Brisvale state (root OtherState)" },
+        { state (""), "no <Selectors> element; using defaults" },
+        { state ("<Selectors instrument=\"kazoo\"/>"), "unknown instrument kazoo" },
+        { state ("<Selectors instrument=\"harp\"/>"),
+          "Restored Old Harp from this project. Kept as saved; unavailable for new selection." },
+        { state ("<Selectors style=\"neutral\"/>"),
+          "Restored Neutral on Synth Lead from this project. Kept as saved; unavailable for new selection." },
+        { state ("<Selectors style=\"bebop\"/>"), "unknown style bebop" },
+        { state ("<Selectors instrument=\"piano\" midiMode=\"mpe\"/>"),
+          "legacy Piano + MPE state restored unchanged; the MIDI mode selector no longer offers MPE for Piano" },
+        { state ("<Selectors midiMode=\"osc\"/>"), "unknown MIDI mode osc" },
+        { state ("<Selectors/>", "3"), "state schemaVersion 3 is newer than this build's 2; restored selectors only" },
+        { state ("<Selectors/><Overrides><o k=\"nope\" t=\"f\" v=\"1\"/></Overrides>"), "dropped nope: not an overridable control" },
+        { state ("<Selectors/><Overrides><o k=\"vibrato_min_ms\" t=\"i\" v=\"1.5\"/></Overrides>"), "dropped vibrato_min_ms: bad value 1.5" },
+        { state ("<Selectors/><Overrides><o k=\"vibrato\" t=\"q\" v=\"1\"/></Overrides>"), "dropped vibrato: bad value 1" },
+        { state ("<Selectors/><Overrides><o k=\"vibrato\" t=\"n\" v=\"\"/></Overrides>"), "dropped vibrato: null is not a legal value" },
+        { state ("<Selectors/><Overrides><o k=\"vibrato\" t=\"f\" v=\"1.01\"/></Overrides>"), "dropped vibrato: outside range" },
+        { state ("<Selectors/><Overrides><o k=\"\" t=\"f\" v=\"1\"/></Overrides>"), "dropped : not an overridable control" },
+        { state ("<Selectors/><Shell selectedTab=\"mixer\"/>"), "unknown tab mixer; showing Perform" },
+        { state ("<Selectors/><Shell advancedPage=\"debug\"/>"), "unknown advanced page debug" },
+        { state ("<Selectors/><Shell editorWidth=\"800\"/>"), "ignored a half-specified editor size" },
+        { state ("<Selectors/><Shell editorWidth=\"100\" editorHeight=\"600\"/>"), "ignored an out-of-range editor size 100x600" },
+        { state ("<Selectors/><Shell lanes=\"velocity,sparkle\"/>"), "ignored unknown lanes" },
+    };
+    for (auto& [text, note] : cases)
+    {
+        auto restored = restore (text);
+        EXPECT_EQ (restored.notes, juce::StringArray (note)) << text;
+    }
+}
+
+TEST (SavedState, RestoreStartsFromDefaultsAndValidates)
+{
+    auto unknownStyle = restore (state ("<Selectors instrument=\"piano\" style=\"bebop\"/>"));
+    EXPECT_EQ (unknownStyle.selection.instrument, "piano");
+    EXPECT_EQ (unknownStyle.selection.style, "neutral");  // the piano's default player
+
+    auto newer = restore (state ("<Selectors instrument=\"piano\"/><Overrides><o k=\"vibrato\" t=\"f\" v=\"0.5\"/></Overrides>"
+                                 "<Shell selectedTab=\"shape\"/>", "3"));
+    EXPECT_EQ (newer.selection.instrument, "piano");
+    EXPECT_EQ (newer.selection.overrides.size(), 0);
+    EXPECT_EQ (newer.shell.selectedTab, "perform");
+
+    auto lowerCaseRoot = restore ("<brisvalestate schemaVersion=\"2\"><selectors instrument=\"piano\"/></brisvalestate>");
+    EXPECT_EQ (lowerCaseRoot.selection.instrument, "piano");
+
+    auto values = restore (state ("<Selectors/><Overrides>"
+                                  "<o k=\"bend_depth\" t=\"n\" v=\"\"/><o k=\"vibrato\" t=\"f\" v=\"1e-1\"/>"
+                                  "<o k=\"vibrato_min_ms\" t=\"i\" v=\"2000\"/><o k=\"allow_grace_notes\" t=\"b\" v=\"yes\"/>"
+                                  "<o k=\"vibrato\" t=\"f\" v=\"1\"/></Overrides>"));
+    EXPECT_TRUE (values.notes.isEmpty()) << values.notes.joinIntoString ("\n");
+    EXPECT_TRUE (values.selection.overrides["bend_depth"].isVoid());
+    EXPECT_TRUE (values.selection.overrides.contains ("bend_depth"));
+    EXPECT_EQ ((double) values.selection.overrides["vibrato"], 1.0);   // the later element wins, bounds are legal
+    EXPECT_EQ ((int) values.selection.overrides["vibrato_min_ms"], 2000);
+    EXPECT_FALSE ((bool) values.selection.overrides["allow_grace_notes"]);
+
+    auto lanesOnlyUnknown = restore (state ("<Selectors/><Shell lanes=\"sparkle\"/>"));
+    EXPECT_EQ (lanesOnlyUnknown.shell.lanes, juce::StringArray ({ "velocity", "pitch" }));
+}
