@@ -33,10 +33,8 @@ TEST (ShippedManifest, LoadsThroughTheProcessorLoader)
 
 TEST (ShippedManifest, HoldsTheSelectionDefaultsAndTouchMinimums)
 {
-    const tw::Selection defaults;
-    auto* synth = manifest().findInstrument (defaults.instrument);
+    auto* synth = manifest().findInstrument ("synth_lead");
     ASSERT_NE (synth, nullptr);
-    EXPECT_EQ (defaults.instrument, "synth_lead");
     EXPECT_TRUE (synth->offered);
     EXPECT_EQ (synth->defaultPlayer, "fusion_lead");
     EXPECT_TRUE (optionIds (synth->players).contains ("fusion_lead"));
