@@ -51,6 +51,8 @@ target_link_libraries(Tarnwell
         juce::juce_recommended_warning_flags)
 
 # console assets
+add_subdirectory(assets)
+target_link_libraries(Tarnwell PRIVATE tw_console_assets)
 
 # Our own sources get the strict warning set; JUCE's module sources keep JUCE's.
 set_source_files_properties(${TW_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wshadow;-Wnon-virtual-dtor")
