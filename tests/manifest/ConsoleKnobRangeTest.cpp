@@ -6,8 +6,8 @@
 
 namespace
 {
-    // The console's knobs: bound control, display scale and the skin's range
-    // (displayed value = manifest value x scale). The skin holds single-precision numbers.
+    // The console's knobs: bound control, display scale (displayed value = manifest value x scale)
+    // and the knob's range. The skin keeps its numbers in single precision.
     struct Knob
     {
         const char* knob;
@@ -35,6 +35,19 @@ namespace
         { "vvar",   "velocity_variance",        1.0, 0.0f,   64.0f },
         { "jit",    "timing_jitter",            1.0, 0.0f,   200.0f },
     };
+
+    // Shows the host's Timbre Modulation parameter, not a manifest control.
+    const juce::String unboundKnob { "t_mod" };
+
+    const Knob* findKnob (const juce::String& id)
+    {
+        for (auto& knob : consoleKnobs)
+            if (id == knob.knob)
+                return &knob;
+        return nullptr;
+    }
+
+    bool within (double a, double b) { return std::abs (a - b) <= 1e-6; }
 }
 
 // The console falls back to the classic editor when any bound range disagrees by more than 1e-6.
@@ -49,7 +62,33 @@ TEST (ConsoleKnobRange, ManifestRangeTimesDisplayScaleEqualsEveryKnob)
         auto* control = manifest.findControlById (k.control);
         ASSERT_NE (control, nullptr) << k.control;
         ASSERT_TRUE (control->hasRange) << k.control;
-        EXPECT_LE (std::abs (control->lo * k.displayScale - (double) k.min), 1e-6) << control->lo;
-        EXPECT_LE (std::abs (control->hi * k.displayScale - (double) k.max), 1e-6) << control->hi;
+        EXPECT_TRUE (within (control->lo * k.displayScale, (double) k.min)) << control->lo;
+        EXPECT_TRUE (within (control->hi * k.displayScale, (double) k.max)) << control->hi;
+    }
+}
+
+// Ties the table above to the skin the console embeds, so that a knob added or re-ranged
+// there shows up here instead of as a silent fallback to the classic editor.
+TEST (ConsoleKnobRange, EmbeddedSkinKnobsAreTheOnesChecked)
+{
+    auto file = juce::File (TW_SOURCE_DIR).getChildFile ("assets/skin_manifest.json");
+    if (! file.existsAsFile())
+        GTEST_SKIP() << "no embedded skin in this tree";
+
+    auto skin = juce::JSON::parse (file.loadFileAsString());
+    auto* knobs = skin["knobs"].getArray();
+    ASSERT_NE (knobs, nullptr);
+    ASSERT_EQ (knobs->size(), (int) std::size (consoleKnobs) + 1);
+
+    for (auto& entry : *knobs)
+    {
+        auto id = entry["id"].toString();
+        if (id == unboundKnob)
+            continue;
+
+        auto* knob = findKnob (id);
+        ASSERT_NE (knob, nullptr) << "skin knob '" << id << "' is not checked against the manifest";
+        EXPECT_TRUE (within ((float) (double) entry["range"]["min"], knob->min)) << id;
+        EXPECT_TRUE (within ((float) (double) entry["range"]["max"], knob->max)) << id;
     }
 }
