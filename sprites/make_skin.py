@@ -17,7 +17,7 @@ import sys
 
 import cairo
 import numpy as np
-from PIL import Image, ImageFilter
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import skin_documents as D  # noqa: E402
@@ -220,7 +220,7 @@ def toggle(variant, pos):
     rounded(x, y, w, h, 4)(ctx)
     ctx.set_source(vgrad(y, y + h, [(0, rgb("#a3a7ad")), (0.5, rgb("#7b8086")), (1, rgb("#55595f"))]))
     ctx.fill()
-    rnd = random.Random(hash(variant) & 0xffff)
+    rnd = random.Random(ord(variant))
     for i in range(70):  # brushing
         yy = y + 1 + rnd.random() * (h - 2)
         ctx.set_source_rgba(1, 1, 1, rnd.uniform(0.02, 0.08)) if i % 2 else ctx.set_source_rgba(0, 0, 0, 0.06)
@@ -815,7 +815,34 @@ def preview(plaque_img, sprites, overlays):
     for kind, cid in G.RESET_ORDER[:4]:
         x, y = D.reset_position(kind, cid)
         put(sprites["reset_arrow"], x - 6, y - 6)
+    draw_runs(img)
     return img
+
+
+def draw_runs(img):
+    """Rough text placement (no letter spacing or shadows): enough to spot collisions."""
+    fonts_dir = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets")
+    draw = ImageDraw.Draw(img)
+    cache = {}
+    for r in D.text_runs():
+        family, size, weight, spacing, lh, colour, upper, shadow = G.STYLES[r["style"]]
+        name = "ShareTechMono-Regular.ttf" if family == "Share Tech Mono" else \
+            ("Oswald-Bold.ttf" if weight >= 700 else "Oswald-Medium.ttf")
+        key = (name, size)
+        if key not in cache:
+            cache[key] = ImageFont.truetype(os.path.join(fonts_dir, name), round(size * S * 1.3))
+        font = cache[key]
+        text = r["text"].upper() if upper else r["text"]
+        if r["role"] == "lcd" and "\n" in text:
+            text = text.split("\n")[0]
+        width = draw.textlength(text, font=font) + spacing * S * len(text)
+        x = r["anchor_x"] * S
+        x -= width / 2 if r["align"] == "center" else (width if r["align"] == "right" else 0)
+        cy = (r["line_top"] + r["line_h"] / 2) if "line_top" in r else r["center_y"]
+        fill = tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
+        for i, ch in enumerate(text):
+            draw.text((x, cy * S), ch, font=font, fill=fill, anchor="lm")
+            x += draw.textlength(ch, font=font) + spacing * S
 
 
 def three_slice(img, width, left, right):

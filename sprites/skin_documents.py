@@ -75,7 +75,7 @@ def toggle_labels(x, y, positions):
 
 
 def toggle_caption(x, y):
-    return x + G.TOGGLE_W / 2, y + G.TOGGLE_H + 4, 12   # centre x, line top, line h
+    return x + G.TOGGLE_W / 2, y + G.TOGGLE_H + 1, 10   # centre x, line top, line h
 
 
 def chicken_centre(x, y, side):
@@ -152,11 +152,11 @@ def text_runs():
     for bid, variant, x, y, w, h, icon, dead, text, cls in G.BUTTONS:
         if not text:
             continue
-        style = "ts17" if bid == "style_info" else (G.BIG_BUTTON_STYLE if "big" in cls.split() else G.BUTTON_STYLE)
+        style = G.INFO_BUTTON_STYLE if bid == "style_info" else (G.BIG_BUTTON_STYLE if "big" in cls.split() else G.BUTTON_STYLE)
         runs.append(run(text, "b", f"button:{bid}", style, x + w / 2, "center", line=(y, h), dynamic=True))
     for lid, sprite, x, y, w, h, lh, pad, align, wrap, ell, style, cls, text in G.LCDS:
         top, right, bottom, left = pad
-        ax = x + w / 2 if align == "center" else x + left
+        ax = x + w / 2 if align == "center" else (G.ALERT_TEXT_LEFT if lid == "alert" else x + left)
         if lid == "diagnostics_log":
             for i, line in enumerate(G.DIAGNOSTICS_LOG_LINES):
                 runs.append(run(line, "lcd", f"lcd:{lid}", style, ax, align, line=(y + top + i * lh, lh),

@@ -32,6 +32,9 @@ NAMEPLATES = [  # id, text, x, y, w
 ]
 NAMEPLATE_H = 20
 
+# The alert line starts after its lamp.
+ALERT_TEXT_LEFT = 619
+
 # id, sprite, x, y, w, h, line height, padding (top, right, bottom, left),
 # align, wrap, ellipsis, style, default text
 DIAGNOSTICS_LOG_LINES = [
@@ -203,12 +206,12 @@ STYLES = {
     "ts14": ("Share Tech Mono", 11, 400, 0.2, 15, "#6fdcd2", False, "rgb(25, 198, 198) 0px 0px 4px"),
     "ts15": ("Share Tech Mono", 11, 400, 0.2, 15, "#7ff0e4", False, "rgb(25, 198, 198) 0px 0px 4px"),
     "ts16": ("Share Tech Mono", 13, 400, 0.4, 16, "#3d6d68", False, "none"),
-    "ts17": ("Oswald", 10, 500, 1.2, None, "#e4d9bf", True, "rgb(0, 0, 0) 0px 1px 2px"),
+    "ts17": ("Oswald", 14, 700, 0, None, "#7ff0e4", False, "rgb(25, 198, 198) 0px 0px 4px"),
 }
 
 LABEL_STYLE = "ts10"         # control labels and toggle captions
-CHICKEN_CAPTION_STYLE = "ts17"
 POSITION_STYLE = "ts4"       # position labels as run styles; the painter picks ts3/ts4
+INFO_BUTTON_STYLE = "ts17"  # the lower-case "i" of the style info button
 READOUT_STYLE = "ts11"
 AMT_READOUT_STYLE = "ts12"
 BUTTON_STYLE = "ts7"
