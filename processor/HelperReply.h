@@ -1,0 +1,48 @@
+#pragma once
+
+#include "processor/Schedule.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace tw
+{
+
+// Readers of the engine's JSON reply. They run on the message thread and never throw;
+// what the audio thread later plays is checked here, once.
+
+// A JSON object, not an array: juce::var calls both "objects".
+bool isJsonObject (const juce::var& value);
+
+// A member of a reply object, or void. Cheaper than getProperty with a fresh Identifier.
+const juce::var& replyMember (const juce::var& object, const juce::Identifier& name);
+
+// A reply value as a number. Text goes through double because JUCE's integer reading of text
+// can overflow.
+double replyNumber (const juce::var& value);
+
+// The number of bytes a message with this status byte has, or 0 when it cannot be played as
+// a short message (system exclusive and its end marker).
+int shortMessageLength (int statusByte);
+
+// Times beyond this, either way, are not a performance but a broken reply.
+constexpr double longestEventSeconds = 24.0 * 60.0 * 60.0;
+
+// Fills schedule with the reply's "events" in time order (stable, so equal times keep the
+// reply's order). On failure, error holds the user text and schedule the events read before it.
+bool readEvents (const juce::var& reply, zn3::Schedule& schedule, juce::String& error);
+
+// Sorts by time, keeping the order of equal times; cheap when already sorted.
+void sortByTime (zn3::Schedule& schedule);
+
+// "TW-ENG-..." for an engine diagnostic kind.
+juce::String engineDiagnosticCode (const juce::String& kind);
+
+// The lines to log under "engine" for the reply's "diagnostics": at most eight, then a count.
+juce::StringArray engineDiagnosticMessages (const juce::var& reply);
+
+// The source's own notes as a playable list (channel 1, or 2 for MPE); null without source notes.
+std::unique_ptr<zn3::Schedule> readOriginalEvents (const juce::var& reply, bool mpe);
+
+} // namespace tw
