@@ -8,6 +8,8 @@ EXPRESSION_STEP = 0.05
 CONTOUR_STEP = 0.02
 EXPRESSION_DIP = 0.45   # how far CC11 falls at the edges of a phrase at expression 1
 TIMBRE_CENTRE = 64
+TIMBRE_BLOOM = 16    # CC74 steps the attack brightens by
+TIMBRE_SHIFT = 47    # CC74 steps the level moves at an amount of 1
 
 
 def arch_value(expression, x):
@@ -87,10 +89,16 @@ def emit_pressure(events, note, expression, attack_ms, decay_ms):
                           lambda t, order, v: events.pressure(t, order, note.channel, v), 0)
 
 
+def timbre_shape(amount):
+    """(first, peak, sustain) of CC74: a brightening on the attack around a
+    level that the amount moves down (-1) or up (+1) from the centre."""
+    level = TIMBRE_CENTRE + TIMBRE_SHIFT * amount
+    clamp = lambda v: min(max(v, 0.0), 127.0)
+    return clamp(level), clamp(level + TIMBRE_BLOOM), clamp(level)
+
+
 def emit_timbre(events, note, amount, attack_ms, decay_ms):
-    """CC74 brightening on the attack, settling towards the centre."""
-    peak = TIMBRE_CENTRE + int(round(63 * amount))
-    sustain = TIMBRE_CENTRE + int(round(25 * amount))
-    shape = (TIMBRE_CENTRE, peak, sustain, attack_ms / 1000.0, decay_ms / 1000.0)
+    first, peak, sustain = timbre_shape(amount)
+    shape = (first, peak, sustain, attack_ms / 1000.0, decay_ms / 1000.0)
     return _emit_envelope(events, note.start, note.owner_end, shape,
                           lambda t, order, v: events.controller(t, order, note.channel, 74, v, "timbre"), None)

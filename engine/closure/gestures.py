@@ -22,44 +22,50 @@ class Gesture:
     vibrato_start: float = None  # seconds after the onset
     vibrato_depth: float = 0.0
     vibrato_rate: float = 5.5
-    fall_semitones: float = 0.0
+    fall_semitones: float = 0.0     # signed: below zero falls, above rises
     fall_seconds: float = 0.0
 
     def is_empty(self):
         return self.entry_kind is None and self.vibrato_start is None and self.fall_semitones == 0.0
 
 
-def choose_gesture(note, s, ctx, choice, variety):
-    """Decides the gesture of one note; `choice` and `variety` are its two
-    random draws. `ctx` carries the bend range and whether the instrument is fretted."""
+def choose_gesture(note, s, ctx, draws):
+    """Decides the gesture of one note from its three random draws in 0..1.
+    `ctx` carries the bend range, whether the instrument is fretted and the
+    settings as played on the instrument."""
+    choice, variety, fall = draws
     g = Gesture()
     length = note.owner_end - note.start
+    play = ctx.play
 
-    if s.pitch_gestures:
+    if s.pitch_gestures > 0:
         interval = None if note.previous_pitch is None else note.previous_pitch - note.note
-        if (interval is not None and s.slides and 0 < abs(interval) <= min(ctx.bend_range, MAX_SLIDE_INTERVAL)):
+        joined = interval is not None and 0 < abs(interval) <= min(ctx.bend_range, MAX_SLIDE_INTERVAL)
+        gesture = variety < s.pitch_gestures
+        if joined and gesture and choice < s.slides:
             g.entry_kind = "fret_slide" if (s.fret_slides and ctx.fretted) else "slide"
             g.entry_from = float(interval)
             g.entry_seconds = min(SLIDE_SECONDS, 0.3 * length)
-        elif (note.after_rest and s.effect_slides and s.effect_slide_amount > 0
-              and s.effect_slide_semitones > 0 and choice < s.effect_slide_amount):
+        elif (note.after_rest and s.effect_slides and s.effect_slide_semitones > 0
+              and choice < s.effect_slide_amount):
             g.entry_kind = "effect_slide"
             g.entry_from = -min(s.effect_slide_semitones, ctx.bend_range)
             g.entry_seconds = min(EFFECT_SLIDE_SECONDS, 0.4 * length)
-        elif s.bend_depth > 0 and length >= 0.25 and variety < 0.3:
+        elif gesture and play.bend_semitones > 0 and length >= 0.25:
             g.entry_kind = "bend"
-            g.entry_from = -min(2.0 * s.bend_depth, ctx.bend_range)
+            g.entry_from = -min(play.bend_semitones, ctx.bend_range)
             g.entry_seconds = min(BEND_SECONDS, 0.4 * length)
 
-        if s.fall_off and s.fall_off_semitones > 0 and note.phrase_end and length >= 0.2:
-            g.fall_semitones = min(s.fall_off_semitones, ctx.bend_range)
+        if s.fall_off_semitones != 0 and note.phrase_end and length >= 0.2 and fall < s.fall_off:
+            # Negative distances fall away below the note, positive ones rise.
+            g.fall_semitones = min(max(s.fall_off_semitones, -ctx.bend_range), ctx.bend_range)
             g.fall_seconds = min(FALL_SECONDS, 0.4 * length)
 
-    onset = s.vibrato_onset / 1000.0
-    if s.vibrato and length * 1000.0 >= s.vibrato_min_ms and onset < length - 0.05:
+    onset = play.vibrato_onset_ms / 1000.0
+    if ctx.vibrato_depth > 0 and length * 1000.0 >= s.vibrato_min_ms and onset < length - 0.05:
         g.vibrato_start = onset
         g.vibrato_depth = ctx.vibrato_depth
-        g.vibrato_rate = s.vibrato_rate
+        g.vibrato_rate = play.vibrato_hz
     return g
 
 
@@ -81,7 +87,7 @@ def offset_at(g, start, end, t):
         offset += g.vibrato_depth * min(1.0, since / VIBRATO_RAMP) * math.sin(2 * math.pi * g.vibrato_rate * since)
     if g.fall_seconds > 0 and t >= end - g.fall_seconds:
         x = (t - (end - g.fall_seconds)) / g.fall_seconds
-        offset -= g.fall_semitones * x * x
+        offset += g.fall_semitones * x * x
     return offset
 
 

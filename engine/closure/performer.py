@@ -7,26 +7,27 @@ from . import plan as planning
 from .contours import emit_expression, emit_pressure, emit_timbre, phrases
 from .events import BEND_CENTRE, RELEASE, SETUP, EventList
 from .gestures import choose_gesture, emit_bends
+from .instruments import Playing, playing
 
 STANDARD_BEND_RANGE = 12
 STANDARD_CHANNEL = 0
 MPE_MANAGER = 0
-DEFAULT_VIBRATO_DEPTH = 0.2   # semitones, plus up to 0.3 with the bend depth
 PEDAL_DOWN = 64
 
 KEYBOARD_INSTRUMENTS = ("piano",)
 FRETTED_WORDS = ("guitar", "bass")
 
-# Switches that a keyboard performance leaves out.
+# Settings that a keyboard performance leaves out.
 KEYBOARD_SUPPRESSED = ("pitch_gestures", "slides", "vibrato", "fret_slides", "effect_slides", "fall_off",
-                       "pressure_contour", "mpe_timbre", "use_cc11", "allow_grace_notes")
+                       "pressure_envelope", "mpe_timbre", "use_cc11", "allow_grace_notes")
 
 
 @dataclass
 class Context:
     bend_range: int
     fretted: bool
-    vibrato_depth: float
+    vibrato_depth: float   # semitones; 0 when the note gets no vibrato
+    play: Playing
 
 
 @dataclass
@@ -72,9 +73,12 @@ def perform(source, request, settings, diagnostics):
         _keyboard_pedal(events, source.pedals, first, notes, mpe)
         _remark_keyboard(settings, diagnostics)
     else:
-        depth = (DEFAULT_VIBRATO_DEPTH + 0.3 * settings.bend_depth if request.vibrato_target is None
+        play = playing(settings, request.instrument)
+        depth = (play.vibrato_depth if request.vibrato_target is None
                  else min(max(request.vibrato_target, 0.0), bend_range))
-        ctx = Context(bend_range, any(w in request.instrument for w in FRETTED_WORDS), depth)
+        if settings.vibrato <= 0:
+            depth = 0.0
+        ctx = Context(bend_range, any(w in request.instrument for w in FRETTED_WORDS), depth, play)
         timbre_sent = _expressive(events, notes, settings, ctx, mpe, request.bend_rate, rng, diagnostics)
         _remark_settings(request, settings, ctx, mpe, diagnostics)
 
@@ -113,7 +117,7 @@ def _keyboard_pedal(events, pedals, first, notes, mpe):
 def _expressive(events, notes, s, ctx, mpe, bend_rate, rng, diagnostics):
     step = 1.0 / min(max(bend_rate, 10.0), 500.0)
     cc11 = s.use_cc11 and s.expression > 0
-    timbre = mpe and s.mpe_timbre and s.mpe_timbre_amount > 0
+    timbre = mpe and s.mpe_timbre
     vibrato_notes = 0
     pressure_notes = 0
     timbre_notes = 0
@@ -123,16 +127,16 @@ def _expressive(events, notes, s, ctx, mpe, bend_rate, rng, diagnostics):
             emit_expression(events, STANDARD_CHANNEL, start, end, s.expression)
 
     for n in notes:
-        choice, variety = rng.random(), rng.random()
+        draws = rng.random(), rng.random(), rng.random()
         if n.grace:
             continue
         owns_channel = mpe or n.solo
         if owns_channel:
-            g = choose_gesture(n, s, ctx, choice, variety)
+            g = choose_gesture(n, s, ctx, draws)
             emit_bends(events, n, g, ctx.bend_range, step)
             vibrato_notes += g.vibrato_start is not None
-            if s.pressure_contour:
-                pressure_notes += emit_pressure(events, n, s.expression, s.pressure_attack, s.pressure_decay)
+            pressure_notes += emit_pressure(events, n, s.expression, ctx.play.pressure_attack_ms,
+                                            ctx.play.pressure_decay_ms)
         if mpe and cc11:
             emit_expression(events, n.channel, n.start, n.end, s.expression)
         if timbre:
@@ -140,7 +144,7 @@ def _expressive(events, notes, s, ctx, mpe, bend_rate, rng, diagnostics):
 
     # In standard mode only single-line notes carry gestures.
     eligible = [n for n in notes if not n.grace and (mpe or n.solo)]
-    if s.vibrato and vibrato_notes == 0 and eligible:
+    if ctx.vibrato_depth > 0 and vibrato_notes == 0 and eligible:
         longest = max(n.owner_end - n.start for n in eligible) * 1000.0
         if longest < s.vibrato_min_ms:
             diagnostics.add("vibrato_gate_above_material",
@@ -149,21 +153,21 @@ def _expressive(events, notes, s, ctx, mpe, bend_rate, rng, diagnostics):
         else:
             diagnostics.add("vibrato_timing_inaudible",
                             "the vibrato onset of %.0f ms comes after every note long enough for vibrato ends"
-                            % s.vibrato_onset, "vibrato_onset")
-    if s.pressure_contour and pressure_notes == 0:
+                            % ctx.play.vibrato_onset_ms, "vibrato_onset")
+    if pressure_notes == 0:
         diagnostics.add("pressure_lane_absent",
                         "no note could carry a pressure contour: in standard mode only single-line notes do",
-                        "pressure_contour")
+                        "pressure_envelope")
     return timbre_notes > 0
 
 
 def _remark_settings(request, s, ctx, mpe, diagnostics):
     chosen = s.explicit
-    if not s.pitch_gestures:
-        if s.fall_off and "fall_off" in chosen:
-            diagnostics.add("fall_off_unavailable", "fall-offs need pitch gestures switched on", "fall_off")
+    if s.pitch_gestures <= 0:
+        if s.fall_off > 0 and "fall_off" in chosen:
+            diagnostics.add("fall_off_unavailable", "fall-offs need pitch gestures above 0", "fall_off")
         if s.effect_slides and "effect_slides" in chosen:
-            diagnostics.add("effect_slides_unavailable", "effect slides need pitch gestures switched on",
+            diagnostics.add("effect_slides_unavailable", "effect slides need pitch gestures above 0",
                             "effect_slides")
     if s.fret_slides and "fret_slides" in chosen and not ctx.fretted:
         diagnostics.add("fret_slides_unavailable",
@@ -171,14 +175,12 @@ def _remark_settings(request, s, ctx, mpe, diagnostics):
     if s.effect_slides and s.effect_slide_amount == 0:
         diagnostics.add("effect_slide_amount_zero", "effect slides are on with an amount of 0",
                         "effect_slide_amount")
-    if s.fall_off and s.fall_off_semitones > ctx.bend_range:
+    if s.fall_off > 0 and abs(s.fall_off_semitones) > ctx.bend_range:
         diagnostics.add("fall_off_beyond_physical_limit",
-                        "a fall-off of %g semitones exceeds the bend range of %d; %d is used"
-                        % (s.fall_off_semitones, ctx.bend_range, ctx.bend_range), "fall_off_semitones")
+                        "a fall-off of %g semitones exceeds the bend range of %d and is held to it"
+                        % (s.fall_off_semitones, ctx.bend_range), "fall_off_semitones")
     if not mpe and s.mpe_timbre and "mpe_timbre" in chosen:
         diagnostics.add("timbre_needs_mpe", "timbre modulation needs the MPE output mode", "mpe_timbre")
-    if mpe and s.mpe_timbre and s.mpe_timbre_amount == 0:
-        diagnostics.add("timbre_amount_zero", "timbre modulation is on with an amount of 0", "mpe_timbre_amount")
     if request.vibrato_target is not None:
         diagnostics.add("vibrato_target_override",
                         "the request sets the vibrato depth to %g semitones" % request.vibrato_target)
@@ -186,5 +188,10 @@ def _remark_settings(request, s, ctx, mpe, diagnostics):
 
 def _remark_keyboard(s, diagnostics):
     for control in KEYBOARD_SUPPRESSED:
-        if control in s.explicit and getattr(s, control):
+        if control in s.explicit and _active(getattr(s, control)):
             diagnostics.add("suppressed", "%s does not apply to a keyboard performance" % control, control)
+
+
+def _active(value):
+    """Whether a setting asks for something: on, above 0, or a custom contour."""
+    return value == "custom" if isinstance(value, str) else bool(value)

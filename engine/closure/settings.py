@@ -1,63 +1,67 @@
-"""The performance settings: defaults, the request's values and the overrides."""
+"""The performance settings, read under the UI's field names and in its units."""
 
 import math
 from dataclasses import dataclass
 
 from .diagnostics import Diagnostics
 
-SWITCH, NUMBER, WHOLE = "switch", "number", "whole"
+NUMBER, CHOICE, TOGGLE, MODES, WHOLE = "number", "choice", "toggle", "modes", "whole"
 
 
 @dataclass(frozen=True)
 class Control:
-    id: str
+    field: str
     kind: str
     default: object
     lo: float = 0.0
     hi: float = 1.0
+    options: tuple = ()   # (id, value) pairs of a choice or of the modes
 
 
-# Times are in milliseconds, rates in Hz, pitch amounts in semitones,
-# amounts and shares from 0 to 1.
+# Shares and amounts run 0..1, rates and onsets are ratios of the instrument's
+# own, times are in milliseconds, distances in semitones, variance in velocity
+# steps. The defaults are those of the default player on the default instrument.
 CONTROLS = (
-    Control("pitch_gestures", SWITCH, True),
-    Control("bend_depth", NUMBER, 0.5),
-    Control("slides", SWITCH, True),
-    Control("vibrato", SWITCH, True),
-    Control("vibrato_rate", NUMBER, 5.5, 1.0, 12.0),
-    Control("expression", NUMBER, 0.6),
-    Control("legato", NUMBER, 0.3),
-    Control("pressure_contour", SWITCH, True),
-    Control("pressure_attack", NUMBER, 80.0, 0.0, 2000.0),
-    Control("pressure_decay", NUMBER, 400.0, 0.0, 5000.0),
-    Control("mpe_timbre", SWITCH, True),
-    Control("mpe_timbre_amount", NUMBER, 0.5),
-    Control("mpe_timbre_attack", NUMBER, 60.0, 0.0, 2000.0),
-    Control("mpe_timbre_decay", NUMBER, 500.0, 0.0, 5000.0),
-    Control("vibrato_onset", NUMBER, 250.0, 0.0, 4000.0),
-    Control("vibrato_min_ms", NUMBER, 400.0, 0.0, 10000.0),
-    Control("fret_slides", SWITCH, False),
-    Control("effect_slides", SWITCH, False),
-    Control("effect_slide_amount", NUMBER, 0.5),
-    Control("effect_slide_semitones", NUMBER, 5.0, 0.0, 24.0),
-    Control("fall_off", SWITCH, False),
-    Control("fall_off_semitones", NUMBER, 3.0, 0.0, 24.0),
-    Control("velocity_variance", NUMBER, 0.15),
-    Control("timing_jitter", NUMBER, 6.0, 0.0, 50.0),
-    Control("allow_grace_notes", SWITCH, False),
-    Control("use_cc11", SWITCH, True),
+    Control("pitch_gestures", NUMBER, 0.4),
+    Control("bend_depth", MODES, None, 0.05, 1.0, (("Instrument", None), ("Shipped", "shipped"))),
+    Control("slides", CHOICE, 0.5, options=(("bend", 0.0), ("even", 0.5), ("slide", 1.0))),
+    Control("vibrato", CHOICE, 0.33,
+            options=(("none", 0.0), ("subtle", 0.33), ("moderate", 0.66), ("strong", 1.0))),
+    Control("vibrato_rate", NUMBER, 1.0, 0.5, 2.0),
+    Control("expression", CHOICE, 0.6, options=(("low", 0.3), ("medium", 0.6), ("high", 0.9))),
+    Control("legato", NUMBER, 0.8),
+    Control("pressure_envelope", CHOICE, "modelled", options=(("modelled", "modelled"), ("custom", "custom"))),
+    Control("pressure_attack", NUMBER, 120.0, 50.0, 4000.0),
+    Control("pressure_decay", NUMBER, 240.0, 50.0, 4000.0),
+    Control("mpe_timbre", TOGGLE, True),
+    Control("mpe_timbre_amount", NUMBER, 0.0, -1.0, 1.0),
+    Control("mpe_timbre_attack", NUMBER, 120.0, 50.0, 4000.0),
+    Control("mpe_timbre_decay", NUMBER, 240.0, 50.0, 4000.0),
+    Control("vibrato_onset", NUMBER, 1.0, 0.25, 3.0),
+    Control("vibrato_min_ms", NUMBER, 500.0, 0.0, 4000.0),
+    Control("fret_slides", TOGGLE, False),
+    Control("effect_slides", TOGGLE, False),
+    Control("effect_slide_amount", NUMBER, 0.0),
+    Control("effect_slide_semitones", NUMBER, 2.0, 0.0, 12.0),
+    Control("fall_off", NUMBER, 0.0),
+    Control("fall_off_semitones", NUMBER, -2.0, -12.0, 12.0),
+    Control("velocity_variance", NUMBER, 18.0, 0.0, 64.0),
+    Control("timing_jitter", NUMBER, 12.0, 0.0, 200.0),
+    Control("allow_grace_notes", TOGGLE, True),
+    Control("use_cc11", TOGGLE, True),
     Control("mpe_bend_range", WHOLE, 48, 1, 96),
     Control("seed", WHOLE, 0, -(2 ** 63), 2 ** 63 - 1),
 )
+FIELDS = {c.field: c for c in CONTROLS}
 
 _SWITCH_TEXTS = {"true": True, "on": True, "yes": True, "1": True,
                  "false": False, "off": False, "no": False, "0": False}
 
 
 class Settings:
-    """Resolved control values, read as attributes (settings.vibrato_rate).
+    """Resolved values, read as attributes named by field (settings.vibrato_rate).
 
-    `explicit` holds the ids that the overrides set, so that remarks about
+    `explicit` holds the fields that the overrides set, so that remarks about
     settings that cannot apply are made only for what the user chose.
     """
 
@@ -66,9 +70,34 @@ class Settings:
         self.explicit = frozenset(explicit)
 
 
+def _number(value):
+    """The value as a finite number, or None; texts are read as the editors write numbers."""
+    if isinstance(value, bool):
+        return 1.0 if value else 0.0
+    if isinstance(value, str):
+        try:
+            value = float(value)
+        except ValueError:
+            return None
+    if isinstance(value, (int, float)) and math.isfinite(value):
+        return value
+    return None
+
+
+def _in_range(control, value):
+    number = _number(value)
+    if number is None:
+        return control.default, False
+    clamped = min(max(number, control.lo), control.hi)
+    if control.kind == WHOLE:
+        whole = int(round(clamped))
+        return whole, whole == number
+    return float(clamped), clamped == number
+
+
 def _coerce(control, value):
     """Returns (value, ok); ok is False when the value had to be changed."""
-    if control.kind == SWITCH:
+    if control.kind == TOGGLE:
         if isinstance(value, bool):
             return value, True
         if isinstance(value, (int, float)) and math.isfinite(value):
@@ -77,45 +106,45 @@ def _coerce(control, value):
             return _SWITCH_TEXTS[value.strip().lower()], True
         return control.default, False
 
-    number = value
-    if isinstance(number, str):
-        try:
-            number = float(number)
-        except ValueError:
+    if control.kind in (CHOICE, MODES):
+        for option_id, option_value in control.options:
+            if value == option_value and type(value) is type(option_value):
+                return option_value, True
+            if isinstance(value, str) and value.strip().lower() == option_id.lower():
+                return option_value, True
+        textual = any(isinstance(v, str) for _, v in control.options if v is not None)
+        if control.kind == CHOICE and textual:
             return control.default, False
-    if isinstance(number, bool):
-        number = 1.0 if number else 0.0
-    if not isinstance(number, (int, float)) or not math.isfinite(number):
-        return control.default, False
-    clamped = min(max(number, control.lo), control.hi)
-    if control.kind == WHOLE:
-        clamped = int(round(clamped))
-        return clamped, clamped == number
-    return float(clamped), clamped == number
+        if control.kind == CHOICE:
+            numbers = [v for _, v in control.options]
+            control = Control(control.field, NUMBER, control.default, min(numbers), max(numbers))
+    return _in_range(control, value)
 
 
 def resolve_settings(request, diagnostics: Diagnostics):
     """Defaults, then the request's own seed and bend range, then the overrides."""
-    values = {c.id: c.default for c in CONTROLS}
+    values = {c.field: c.default for c in CONTROLS}
     values["seed"] = request.seed
     values["mpe_bend_range"] = request.mpe_bend_range
 
     explicit = []
     for control in CONTROLS:
-        base = control.id in ("seed", "mpe_bend_range")
-        if control.id not in request.overrides and not base:
+        base = control.field in ("seed", "mpe_bend_range")
+        if control.field not in request.overrides and not base:
             continue
-        raw = request.overrides.get(control.id, values[control.id])
+        raw = request.overrides.get(control.field, values[control.field])
         value, ok = _coerce(control, raw)
-        values[control.id] = value
-        if control.id in request.overrides:
-            explicit.append(control.id)
+        values[control.field] = value
+        if control.field in request.overrides:
+            explicit.append(control.field)
         if not ok:
             diagnostics.add("clamped", "%s: %s is outside what the engine takes; %s is used"
-                            % (control.id, _shown(raw), _shown(value)), control.id)
+                            % (control.field, _shown(raw), _shown(value)), control.field)
     return Settings(values, explicit)
 
 
 def _shown(value):
+    if value is None:
+        return "the instrument default"
     text = repr(value) if isinstance(value, str) else str(value)
     return text if len(text) <= 40 else text[:40] + "..."

@@ -28,8 +28,9 @@ class EngineCase(unittest.TestCase):
 class StandardAndMpe(EngineCase):
     def test_both_modes_give_well_formed_performances(self):
         for output in ("standard", "mpe"):
-            for overrides in ({}, {"allow_grace_notes": True, "fall_off": True, "effect_slides": True,
-                                   "effect_slide_amount": 1.0, "legato": 1.0}):
+            for overrides in ({}, {"allow_grace_notes": True, "fall_off": 1.0, "effect_slides": True,
+                                   "effect_slide_amount": 1.0, "legato": 1.0, "pitch_gestures": 1.0,
+                                   "timing_jitter": 200, "velocity_variance": 64}):
                 with self.subTest(output=output, overrides=overrides):
                     check_ok_reply(self, self.perform(output, overrides=overrides), len(PHRASE), output == "mpe")
 
@@ -78,29 +79,33 @@ class StandardAndMpe(EngineCase):
         self.assertEqual(overlaps(self.perform(overrides=dict(QUIET, legato=0))), 0)
         self.assertGreater(overlaps(self.perform(overrides=dict(QUIET, legato=1))), 0)
 
-    def test_switches_remove_their_events(self):
+    def test_switches_and_zero_amounts_remove_their_events(self):
         cases = {
             "use_cc11": lambda r: controllers(r, 11),
-            "pressure_contour": lambda r: channel_messages(r, 0xD),
             "mpe_timbre": lambda r: controllers(r, 74),
         }
         for switch, found in cases.items():
             with self.subTest(switch):
                 self.assertTrue(found(self.perform("mpe")))
                 self.assertFalse(found(self.perform("mpe", overrides={switch: False})))
-        no_pitch = self.perform(overrides={"pitch_gestures": False, "vibrato": False})
+        no_pitch = self.perform(overrides={"pitch_gestures": 0.0, "vibrato": 0.0, "fall_off": 1.0})
         self.assertEqual([e["k"] for e in channel_messages(no_pitch, 0xE)], ["setup"])
 
-    def test_velocity_variance_spreads_velocities(self):
-        velocities = lambda reply: [n[4] for n in notes(reply)]
+    def test_velocity_variance_is_in_velocity_steps(self):
         source = [n[3] for n in sorted(PHRASE)]
-        self.assertNotEqual(velocities(self.perform(overrides={"velocity_variance": 1.0})), source)
+        for steps in (0, 5, 30):
+            with self.subTest(steps=steps):
+                performed = [n[4] for n in notes(self.perform(overrides={"velocity_variance": steps,
+                                                                         "timing_jitter": 0, "legato": 0}))]
+                spread = max(abs(p - s) for p, s in zip(performed, source))
+                self.assertLessEqual(spread, steps)
+                self.assertGreaterEqual(spread, steps // 2)
 
     def test_grace_notes_only_when_allowed(self):
         rests = [(i * 960, 480, 60 + i % 5, 90) for i in range(20)]
         self.midi = self.files.write("rests.mid", melody(rests))
         kinds = lambda reply: {e["k"] for e in reply["events"]}
-        self.assertNotIn("grace_on", kinds(self.perform()))
+        self.assertNotIn("grace_on", kinds(self.perform(overrides={"allow_grace_notes": False})))
         allowed = self.perform(overrides={"allow_grace_notes": True})
         self.assertIn("grace_on", kinds(allowed))
         check_ok_reply(self, allowed, 20, False)
@@ -113,22 +118,79 @@ class StandardAndMpe(EngineCase):
         self.assertEqual(reply["capture"]["source_notes"][0][:2], [0.0, 0.25])
 
 
+class ExpressionControls(EngineCase):
+    def bends(self, reply, kind):
+        return [(e["b"][1] | e["b"][2] << 7) - 8192 for e in channel_messages(reply, 0xE) if e["k"] == kind]
+
+    def test_fall_off_distance_sign_chooses_fall_or_rise(self):
+        for semitones, direction in ((-5.0, -1), (5.0, 1)):
+            with self.subTest(semitones=semitones):
+                overrides = dict(QUIET, vibrato=0, fall_off=1.0, fall_off_semitones=semitones)
+                offsets = self.bends(self.perform(overrides=overrides), "fall_off")
+                self.assertTrue(offsets)
+                self.assertTrue(all(o * direction > 0 for o in offsets), offsets)
+
+    def test_timbre_amount_moves_cc74_down_or_up_from_the_centre(self):
+        def settled(amount):
+            reply = self.perform("mpe", overrides={"mpe_timbre_amount": amount})
+            return [e["b"][2] for e in controllers(reply, 74)]
+
+        self.assertEqual(min(settled(0.0)), 64, "neutral settles on the centre")
+        self.assertGreater(max(settled(0.0)), 64, "neutral still brightens on the attack")
+        self.assertLess(max(settled(-1.0)), 64)
+        self.assertGreater(min(settled(1.0)), 64)
+        self.assertLessEqual(max(settled(1.0)), 127)
+
+    def test_vibrato_rate_scales_the_swings(self):
+        def swings(rate):
+            reply = self.perform(overrides=dict(QUIET, vibrato=1.0, vibrato_rate=rate, pitch_gestures=0))
+            offsets = [o for o in self.bends(reply, "vibrato") if o]
+            return sum(1 for a, b in zip(offsets, offsets[1:]) if (a > 0) != (b > 0))
+
+        slow, fast = swings(0.5), swings(2.0)
+        self.assertGreater(slow, 0)
+        self.assertGreater(fast, 3 * slow)
+
+    def test_slides_choose_between_slide_and_bend_into_joined_notes(self):
+        def entries(slides):
+            reply = self.perform(overrides=dict(QUIET, pitch_gestures=1.0, slides=slides, vibrato=0))
+            return {e["k"] for e in channel_messages(reply, 0xE)} & {"slide", "bend"}
+
+        self.assertEqual(entries(1.0), {"slide", "bend"}, "notes after a rest still bend")
+        self.assertEqual(entries(0.0), {"bend"})
+
+    def test_custom_pressure_contour_follows_its_attack(self):
+        def peak_time(overrides):
+            pressure = [e for e in channel_messages(self.perform(overrides=overrides), 0xD) if e["t"] < 0.25]
+            return max(pressure, key=lambda e: e["b"][1])["t"]
+
+        modelled = peak_time({"pressure_attack": 2000})
+        custom = peak_time({"pressure_envelope": "custom", "pressure_attack": 2000})
+        self.assertLess(modelled, 0.15)
+        self.assertGreater(custom, modelled)
+
+
 class Diagnostics(EngineCase):
     def test_settings_that_cannot_apply_are_reported(self):
         cases = [
-            ("standard", {"vibrato_min_ms": 5000}, "vibrato_gate_above_material"),
-            ("standard", {"vibrato_onset": 3000, "vibrato_min_ms": 100}, "vibrato_timing_inaudible"),
+            ("standard", {"vibrato_min_ms": 4000}, "vibrato_gate_above_material"),
+            ("standard", {"vibrato_onset": 3.0, "vibrato_min_ms": 100, "vibrato": 1.0}, "vibrato_timing_inaudible"),
             ("standard", {"mpe_timbre": True}, "timbre_needs_mpe"),
-            ("mpe", {"mpe_timbre_amount": 0}, "timbre_amount_zero"),
             ("standard", {"fret_slides": True}, "fret_slides_unavailable"),
             ("standard", {"effect_slides": True, "effect_slide_amount": 0}, "effect_slide_amount_zero"),
-            ("standard", {"fall_off": True, "pitch_gestures": False}, "fall_off_unavailable"),
-            ("standard", {"fall_off": True, "fall_off_semitones": 20}, "fall_off_beyond_physical_limit"),
+            ("standard", {"effect_slides": True, "pitch_gestures": 0}, "effect_slides_unavailable"),
+            ("standard", {"fall_off": 0.5, "pitch_gestures": 0}, "fall_off_unavailable"),
+            ("mpe", {"fall_off": 1.0, "fall_off_semitones": -12, "mpe_bend_range": 2},
+             "fall_off_beyond_physical_limit"),
             ("standard", {"bend_depth": 7}, "clamped"),
             ("standard", {"vibrato": "maybe"}, "clamped"),
         ]
+        # Notes too short for the latest vibrato onset, long enough for the gate.
+        short = self.files.write("short.mid", melody([(i * 240, 240, 60 + i, 90) for i in range(8)]))
+        phrase = self.midi
         for output, overrides, kind in cases:
             with self.subTest(kind=kind, overrides=overrides):
+                self.midi = short if kind == "vibrato_timing_inaudible" else phrase
                 reply = self.perform(output, overrides=overrides)
                 self.assertEqual(reply["status"], "ok")
                 self.assertIn(kind, diagnostic_kinds(reply))

@@ -1,0 +1,68 @@
+"""How each instrument plays by nature, and what the user's relative settings
+become on it: vibrato speed and onset, bend depth, the modelled pressure swell."""
+
+from dataclasses import dataclass
+
+# The "Shipped" bend depth: the fixed depth every instrument used before the
+# depth followed the instrument.
+SHIPPED_BEND_DEPTH = 0.5
+FULL_VIBRATO_DEPTH = 0.45   # semitones at the strongest vibrato
+BEND_SEMITONES = 2.0        # entry bend from below at depth 1
+
+
+@dataclass(frozen=True)
+class Instrument:
+    vibrato_hz: float
+    vibrato_onset_ms: float
+    bend_depth: float
+    pressure_attack_ms: float
+    pressure_decay_ms: float
+
+
+INSTRUMENTS = {
+    "synth_lead": Instrument(5.5, 250.0, 0.5, 120.0, 240.0),
+    "guitar_lead": Instrument(5.0, 200.0, 0.6, 120.0, 240.0),
+    "violin": Instrument(6.0, 180.0, 0.25, 180.0, 400.0),
+    "saxophone": Instrument(5.2, 300.0, 0.4, 90.0, 320.0),
+    "trumpet": Instrument(5.8, 300.0, 0.35, 60.0, 280.0),
+    "flute": Instrument(5.0, 250.0, 0.2, 150.0, 360.0),
+    "harmonica": Instrument(6.2, 220.0, 0.5, 120.0, 240.0),
+}
+OTHER_INSTRUMENT = INSTRUMENTS["synth_lead"]
+
+
+@dataclass(frozen=True)
+class Playing:
+    """The settings turned into physical amounts for one instrument."""
+    bend_semitones: float
+    vibrato_depth: float
+    vibrato_hz: float
+    vibrato_onset_ms: float
+    pressure_attack_ms: float
+    pressure_decay_ms: float
+
+
+def instrument_of(name):
+    return INSTRUMENTS.get(name, OTHER_INSTRUMENT)
+
+
+def bend_depth_of(value, instrument):
+    """Bend depth 0..1: no value means the instrument's own, "shipped" the old fixed one."""
+    if value is None:
+        return instrument.bend_depth
+    if value == "shipped":
+        return SHIPPED_BEND_DEPTH
+    return value
+
+
+def playing(settings, name):
+    inst = instrument_of(name)
+    custom = settings.pressure_envelope == "custom"
+    return Playing(
+        bend_semitones=BEND_SEMITONES * bend_depth_of(settings.bend_depth, inst),
+        vibrato_depth=FULL_VIBRATO_DEPTH * settings.vibrato,
+        vibrato_hz=inst.vibrato_hz * settings.vibrato_rate,
+        vibrato_onset_ms=inst.vibrato_onset_ms * settings.vibrato_onset,
+        pressure_attack_ms=settings.pressure_attack if custom else inst.pressure_attack_ms,
+        pressure_decay_ms=settings.pressure_decay if custom else inst.pressure_decay_ms,
+    )
