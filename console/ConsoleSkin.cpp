@@ -22,14 +22,8 @@ SkinItem readItem (const juce::var& v)
 
 SkinBox readBox (const juce::var& v)
 {
-    SkinBox box;
-    box.id = v["id"].toString();
-    box.sprite = v["sprite"].toString();
-    box.x = number (v["x"]);
-    box.y = number (v["y"]);
-    box.w = number (v["w"]);
-    box.h = number (v["h"]);
-    return box;
+    const auto item = readItem (v);
+    return { item.id, item.sprite, item.x, item.y, number (v["w"]), number (v["h"]) };
 }
 
 SkinLcd readLcd (const juce::var& v)

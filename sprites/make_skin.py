@@ -255,16 +255,9 @@ def toggle(variant, pos):
     tip = {"A": None, "B": rgb("#b3271d"), "C": None, "D": rgb("#e39a2d")}[variant]
     if direction == 0:
         soft(ctx, circle(cx + 1.2, cy + 2.2, 6), (0, 0, 0, 0.8), 1.3)
-        g = cairo.RadialGradient(cx - 2, cy - 2.4, 0.5, cx, cy, 6)
-        base = tip or (0.93, 0.94, 0.95)
-        g.add_color_stop_rgb(0, 1, 1, 1)
-        g.add_color_stop_rgb(0.45, *base)
-        g.add_color_stop_rgb(1, *(v * 0.35 for v in base))
-        circle(cx, cy, 6)(ctx)
-        ctx.set_source(g)
-        ctx.fill()
+        lever_ball(ctx, cx, cy, 6, tip or (0.93, 0.94, 0.95), 0.45, 0.35)
         return surf
-    length = 31
+    length = 28
     ty = cy + direction * length
 
     def lever(cc, ox=0.0, oy=0.0):
@@ -283,15 +276,18 @@ def toggle(variant, pos):
     lever(ctx)
     ctx.set_source(bar)
     ctx.fill()
-    ball = cairo.RadialGradient(cx - 1.8, ty - 2, 0.4, cx, ty, 5.2)
-    base = tip or (0.9, 0.91, 0.93)
+    lever_ball(ctx, cx, ty, 5.2, tip or (0.9, 0.91, 0.93), 0.4, 0.3)
+    return surf
+
+
+def lever_ball(ctx, cx, cy, r, base, mid, shade):
+    ball = cairo.RadialGradient(cx - r * 0.35, cy - r * 0.4, r * 0.08, cx, cy, r)
     ball.add_color_stop_rgb(0, 1, 1, 1)
-    ball.add_color_stop_rgb(0.4, *base)
-    ball.add_color_stop_rgb(1, *(v * 0.3 for v in base))
-    circle(cx, ty, 5.2)(ctx)
+    ball.add_color_stop_rgb(mid, *base)
+    ball.add_color_stop_rgb(1, *(v * shade for v in base))
+    circle(cx, cy, r)(ctx)
     ctx.set_source(ball)
     ctx.fill()
-    return surf
 
 
 # -------------------------------------------------------- chicken heads ---

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "console/ConsoleResources.h"
+#include "console/ConsoleSkin.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
@@ -37,6 +40,14 @@ struct EditedResources
         };
     }
 };
+
+/** The process skin, read from the embedded files once. */
+inline const ConsoleSkin& sharedSkin()
+{
+    const auto& loaded = loadSharedSkinOnce();
+    EXPECT_TRUE (loaded.loaded) << loaded.failure;
+    return ConsoleSkin::shared();
+}
 
 inline juce::DynamicObject& object (const juce::var& v)
 {

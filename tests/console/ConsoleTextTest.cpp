@@ -11,12 +11,7 @@ using tw::console::testing::object;
 namespace
 {
 
-const ConsoleSkin& skin()
-{
-    const auto& loaded = loadSharedSkinOnce();
-    EXPECT_TRUE (loaded.loaded) << loaded.failure;
-    return ConsoleSkin::shared();
-}
+const ConsoleSkin& skin() { return tw::console::testing::sharedSkin(); }
 
 juce::var run (const juce::var& root, int index) { return (*root["text"]["runs"].getArray())[index]; }
 
