@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+namespace tw
+{
+
+// One event of a track chunk as the strict reader found it.
+struct MidiFileEvent
+{
+    std::int64_t tick = 0;
+    std::int32_t track = 0;
+    std::int32_t index = 0;
+    std::vector<std::uint8_t> bytes;    // channel messages with their status, also after running status
+    bool isMeta = false;
+    std::int32_t metaType = -1;
+    std::vector<std::uint8_t> metaData;
+    std::int32_t status = 0;            // channel status, F0 or F7 for system exclusive, 0 for metas
+    std::int32_t channel = 0;
+    std::int32_t data1 = 0;
+    std::int32_t data2 = 0;
+
+    bool isNoteOn() const noexcept   { return (status & 0xF0) == 0x90 && data2 > 0; }
+    bool isRelease() const noexcept  { return (status & 0xF0) == 0x80 || ((status & 0xF0) == 0x90 && data2 == 0); }
+    bool isController (int number) const noexcept { return (status & 0xF0) == 0xB0 && data1 == number; }
+};
+
+struct ParsedMidiFile
+{
+    std::int32_t format = 0;
+    std::int32_t trackCount = 0;
+    std::int32_t division = 0;
+    std::vector<std::vector<MidiFileEvent>> tracks;
+};
+
+// Checks the header and the chunk layout the header announces. Returns "invalid_header",
+// "invalid_chunk", "truncated_chunk" or "extra_bytes", or an empty text when the layout holds.
+juce::String checkFileStructure (const std::vector<std::uint8_t>& file);
+
+// Reads every track chunk strictly; nothing when the layout or any event is malformed.
+std::optional<ParsedMidiFile> parseMidiFile (const std::vector<std::uint8_t>& file);
+
+// All events of all tracks by tick, then track, then position.
+std::vector<const MidiFileEvent*> mergedOrder (const ParsedMidiFile& file);
+
+} // namespace tw
