@@ -15,4 +15,4 @@ endif()
 
 # Warnings for our own code only; JUCE's module sources get JUCE's own flags.
 add_library(tw_warnings INTERFACE)
-target_compile_options(tw_warnings INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wconversion -Wno-sign-conversion)
+target_compile_options(tw_warnings INTERFACE -Wall -Wextra -Wshadow $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>)
