@@ -7,6 +7,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${TW_BUILD_DIR:-$here/build}"
 jobs="$(nproc)"
+# Lets ccache share results between checkouts in different folders.
+export CCACHE_BASEDIR="$here"
 
 install_packages() {
     local sudo=""
