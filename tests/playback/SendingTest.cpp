@@ -1,0 +1,193 @@
+#include "PlayerRig.h"
+#include "ProcessorRig.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    std::unique_ptr<zn3::Schedule> oneNote (double seconds = 0.0)
+    {
+        auto s = std::make_unique<zn3::Schedule>();
+        s->events = { event (seconds, { 0x90, 60, 100 }), event (seconds + 0.1, { 0x80, 60, 0 }) };
+        return s;
+    }
+
+    const juce::String sentOnce ("Sent once. Send Now to queue it again.");
+}
+
+TEST (SendingCommands, RefusalsLeaveTheOutputAsItWas)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (ProcessorRig&)> arrange;
+        juce::String expected;
+        int stateAfter;
+    };
+    const Case cases[] {
+        { "nothing performed", [] (ProcessorRig&) {}, "Perform first.", tw::NoSource },
+        { "settings changed", [] (ProcessorRig& r) { r.install (oneNote()); r.processor.workflow.settings.set ("config", "other"); },
+          "The settings changed since this performance. Press Perform again.", tw::PerformanceReady },
+        { "no schedule", [] (ProcessorRig& r) { r.install (nullptr); },
+          "No schedule is ready. Perform first.", tw::PerformanceReady },
+        { "On Play while the transport runs", [] (ProcessorRig& r) { r.install (oneNote()); r.processor.sendOnPlay = true; r.playingBlock(); },
+          "Stop the transport, position the playhead, then Send Now.", tw::PerformanceReady },
+        { "original chosen but the reply had none", [] (ProcessorRig& r) { r.install (oneNote()); r.processor.playOriginal = true; },
+          "This performance has no original notes to play. Listen to Performed, then Send Now.", tw::PerformanceReady },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorRig rig;
+        c.arrange (rig);
+        EXPECT_EQ (rig.processor.sendNow(), c.expected);
+        EXPECT_EQ (rig.processor.workflow.state, c.stateAfter);
+        EXPECT_FALSE (rig.processor.armed.load());
+        EXPECT_TRUE (rig.processor.diagnostics->recentMessages[rig.processor.diagnostics->recentMessages.size() - 1]
+                         .endsWith ("Send Now -> " + c.expected));
+    }
+}
+
+TEST (SendingCommands, ImmediateSendPlaysFromTheStartAndStopAsksForNoteOffs)
+{
+    ProcessorRig rig;
+    rig.install (oneNote (0.5));
+    EXPECT_EQ (rig.processor.sendNow(), "");
+    EXPECT_EQ (rig.processor.workflow.state, tw::OutputArmed);
+    EXPECT_EQ (rig.processor.sendNow(), "Perform first.");
+    EXPECT_EQ (rig.processor.sendStatusText(), "");
+
+    for (int b = 0; b < 47; ++b)
+    {
+        rig.midi.clear();
+        rig.block();
+    }
+    EXPECT_TRUE (rig.processor.player.isHeld (0, 60));
+
+    EXPECT_EQ (rig.processor.stopSending(), "");
+    EXPECT_EQ (rig.processor.workflow.state, tw::PerformanceReady);
+    EXPECT_TRUE (rig.processor.allNotesOffRequest.load());
+    EXPECT_FALSE (rig.processor.controllerResetRequest.load());
+    EXPECT_EQ (rig.processor.stopSending(), "Not armed.");
+
+    rig.midi.clear();
+    rig.block();
+    EXPECT_EQ (rig.midi.getNumEvents(), 1);
+    EXPECT_FALSE (rig.processor.player.holdsAnyNote());
+}
+
+TEST (SendingCommands, TransportSendEndsThroughThePoll)
+{
+    ProcessorRig rig;
+    auto shortNote = std::make_unique<zn3::Schedule>();
+    shortNote->events = { event (0.0, { 0x90, 60, 100 }), event (0.015, { 0x80, 60, 0 }) };
+    rig.install (std::move (shortNote));
+    rig.processor.sendOnPlay = true;
+    rig.head.ppq = 4.0;
+    EXPECT_EQ (rig.processor.sendNow(), "");
+    EXPECT_EQ (rig.processor.sendStatusText(), juce::CharPointer_UTF8 ("Queued \xc2\xb7 waiting for transport"));
+
+    rig.block();
+    rig.playingBlock();
+    EXPECT_EQ (rig.processor.sendStatusText(), juce::CharPointer_UTF8 ("Sending\xe2\x80\xa6"));
+    rig.processor.pollSendState();
+    EXPECT_EQ (rig.processor.workflow.state, tw::OutputArmed);
+
+    rig.playingBlock();
+    EXPECT_EQ (rig.processor.sendState.load(), 4);
+    rig.processor.pollSendState();
+    EXPECT_EQ (rig.processor.workflow.state, tw::PerformanceReady);
+    EXPECT_FALSE (rig.processor.armed.load());
+    EXPECT_FALSE (rig.processor.transportWait.load());
+    EXPECT_EQ (rig.processor.sendStatusText(), sentOnce);
+    rig.processor.pollSendState();
+    EXPECT_EQ (rig.processor.sendStatusText(), sentOnce);
+
+    // The next accepted Send Now clears the kept text.
+    rig.head.playing = false;
+    rig.block();
+    EXPECT_EQ (rig.processor.sendNow(), "");
+    rig.processor.transportWait = false;
+    EXPECT_EQ (rig.processor.sendStatusText(), "");
+}
+
+TEST (SendingCommands, StopAndOutOfDateDuringATransportSend)
+{
+    for (bool settingsChange : { false, true })
+    {
+        SCOPED_TRACE (settingsChange ? "settings changed" : "Stop Sending");
+        ProcessorRig rig;
+        rig.install (oneNote (5.0));
+        rig.processor.sendOnPlay = true;
+        ASSERT_EQ (rig.processor.sendNow(), "");
+        rig.block();
+
+        if (settingsChange)
+        {
+            rig.processor.workflow.settings.set ("config", "other");
+            rig.processor.pollSendState();
+        }
+        else
+            EXPECT_EQ (rig.processor.stopSending(), "");
+
+        EXPECT_EQ (rig.processor.workflow.state, tw::PerformanceReady);
+        EXPECT_FALSE (rig.processor.armed.load());
+        EXPECT_TRUE (rig.processor.controllerResetRequest.load());
+        EXPECT_FALSE (rig.processor.allNotesOffRequest.load());
+        EXPECT_EQ (rig.processor.sendState.load(), 0);
+        EXPECT_EQ (rig.processor.sendStatusText(),
+                   settingsChange ? juce::String (juce::CharPointer_UTF8 ("Out of date \xe2\x80\x94 Perform again, then Send Now.")) : juce::String());
+    }
+}
+
+TEST (SendingCommands, StatusTextsOfEveryCode)
+{
+    ProcessorRig rig;
+    rig.processor.sendStatusOverride = "kept";
+    rig.processor.transportWait = true;
+    const char* texts[] = {
+        "kept",
+        "Queued \xc2\xb7 waiting for transport",
+        "Queued \xc2\xb7 transport stopped",
+        "Sending\xe2\x80\xa6",
+        "Sent once. Send Now to queue it again.",
+        "Queued position missed \xe2\x80\x94 position the playhead and Send Now again.",
+        "Stop the transport, position the playhead, then Send Now.",
+        "The project tempo changed \xe2\x80\x94 Perform again, then Send Now.",
+        "Out of date \xe2\x80\x94 Perform again, then Send Now.",
+        "This host reports no transport position.",
+        "Stopped by the transport. Send Now to queue it again.",
+        "Stopped: the playhead jumped. Send Now to queue it again.",
+        "Stopped: the project tempo changed. Perform again, then Send Now.",
+        "kept",
+    };
+    for (int code = 0; code <= 13; ++code)
+    {
+        rig.processor.sendState = code;
+        EXPECT_EQ (rig.processor.sendStatusText(), juce::String (juce::CharPointer_UTF8 (texts[code]))) << code;
+    }
+    rig.processor.transportWait = false;
+    rig.processor.sendState = 4;
+    EXPECT_EQ (rig.processor.sendStatusText(), "kept");
+}
+
+TEST (SendingCommands, StandaloneAlwaysSendsAtOnce)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    Zn4RecordProcessor processor { juce::File (TW_BUNDLE_CONTENTS) };
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    processor.schedule = oneNote();
+    processor.liveSchedule = processor.schedule.get();
+    processor.scheduleInstalled = true;
+    processor.refreshTempo();
+    processor.workflow.state = tw::PerformanceReady;
+    processor.workflow.performedFingerprint = processor.workflow.fingerprint();
+    processor.sendOnPlay = true;
+    processor.hostPlaying = true;
+
+    EXPECT_EQ (processor.sendNow(), "");
+    EXPECT_FALSE (processor.transportWait.load());
+    EXPECT_EQ (processor.sendStatusText(), "");
+}
