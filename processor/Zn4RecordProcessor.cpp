@@ -1,12 +1,18 @@
 #include "processor/Zn4RecordProcessor.h"
 
 #include "processor/DiagnosticsScrub.h"
+#include "processor/Envelope.h"
+#include "processor/HelperProcess.h"
+#include "processor/PerformRetime.h"
+#include "processor/PrivateTempFolder.h"
 #include "processor/HelperReply.h"
+#include "processor/PerformanceExport.h"
 #include "processor/PerformanceViewModel.h"
 #include "processor/SourceImport.h"
 #include "processor/SavedState.h"
 
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -73,10 +79,28 @@ void Zn4RecordProcessor::prepareToPlay (double newSampleRate, int)
         sampleRateChanged.store (true);
 }
 
-void Zn4RecordProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void Zn4RecordProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    buffer.clear();
-    timbreModulationValue.store (timbreParameter->get(), std::memory_order_release);
+    juce::ScopedNoDenormals noDenormals;
+    if (! buffer.hasBeenCleared())
+        buffer.clear();
+
+    const int numSamples = buffer.getNumSamples();
+    captureIncoming (midi, numSamples);
+
+    tw::BlockContext context;
+    context.numSamples = numSamples;
+    context.sampleRate = sampleRate.load (std::memory_order_acquire);
+    context.host = readHostFacts();
+    context.modulationEnabled = timbreModulatedLive.load (std::memory_order_acquire)
+                                && mpeOutput.load (std::memory_order_acquire) && ! isStandalone();
+    context.modulationValue = timbreParameter->get();
+
+    scheduleExchange.beginBlock();
+    const bool played = player.process (playbackLink, context, midi);
+    scheduleExchange.endBlock();
+    if (played)
+        timbreModulationValue.store (context.modulationValue, std::memory_order_release);
 }
 
 juce::AudioProcessorEditor* Zn4RecordProcessor::createEditor()
@@ -296,18 +320,16 @@ juce::String Zn4RecordProcessor::commandNotAvailable() const
 
 juce::String Zn4RecordProcessor::recordMidi()
 {
-    if (workflow.state == tw::Capturing)
-        return "Already recording.";
-    if (auto check = workflow.checkSourceChange ("recording"); ! check.ok)
-        return check.message;
-    return commandNotAvailable();
+    auto result = startCapture();
+    logCommand ("Record MIDI", result);
+    return result;
 }
 
 juce::String Zn4RecordProcessor::stopRecording()
 {
-    if (workflow.state != tw::Capturing)
-        return "Not recording.";
-    return commandNotAvailable();
+    auto result = finishCaptureTake();
+    logCommand ("Stop Recording", result);
+    return result;
 }
 
 juce::String Zn4RecordProcessor::importMidi()
@@ -318,33 +340,286 @@ juce::String Zn4RecordProcessor::importMidi()
     return {};
 }
 
-juce::String Zn4RecordProcessor::perform (const juce::String&)
-{
-    refreshTempo();
-    if (appTempoBlocker.isNotEmpty())
-        return appTempoBlocker;
-    if (auto reason = workflow.performBlockedReason(); reason.isNotEmpty())
-        return reason;
-    return commandNotAvailable();
-}
-
 juce::String Zn4RecordProcessor::sendNow()
 {
-    if (auto reason = sendBlockedReason(); reason.isNotEmpty())
-        return reason;
-    return commandNotAvailable();
+    auto result = armOutput();
+    logCommand ("Send Now", result);
+    return result;
 }
 
 juce::String Zn4RecordProcessor::stopSending()
 {
-    if (! workflow.isArmedState())
-        return "Not armed.";
-    return commandNotAvailable();
+    auto result = stopSendingNow();
+    logCommand ("Stop Sending", result);
+    return result;
 }
 
 juce::String Zn4RecordProcessor::sendStatusText() const
 {
+    if (transportWait.load (std::memory_order_acquire))
+        if (auto text = tw::sendStateText (sendState.load (std::memory_order_acquire)); text.isNotEmpty())
+            return text;
     return sendStatusOverride;
+}
+
+//==============================================================================
+// Capture, playback, sending and export
+
+namespace
+{
+    const char* const rateChangedText = "Capture stopped because the host audio sample rate changed. Please record the phrase again.";
+    const char* const bufferFullText = "Capture stopped at its 32768-event limit. Nothing was discarded, but this take cannot be used.";
+    const char* const noOriginalNotesText = "This performance has no original notes to play. Listen to Performed, then Send Now.";
+}
+
+void Zn4RecordProcessor::captureIncoming (const juce::MidiBuffer& midi, int numSamples)
+{
+    // stopRecording clears captureRunning and then waits while this flag is up, so the slots it
+    // reads are never written by a block that saw the take still running (both sides seq_cst).
+    captureWriting.store (true);
+    if (captureRunning.load() && captureActive.load (std::memory_order_relaxed))
+    {
+        const double rate = sampleRate.load (std::memory_order_acquire);
+        if (captureSampleRate != rate)
+        {
+            captureStopReason.store (2, std::memory_order_relaxed);
+            captureActive.store (false, std::memory_order_relaxed);
+        }
+        else
+        {
+            int count = captureCount.load (std::memory_order_relaxed);
+            const double start = captureSeconds.load (std::memory_order_relaxed);
+            const bool room = tw::appendCapturedMessages (midi, captureBuffer.data(), captureCapacity, count, start, rate);
+            captureCount.store (count, std::memory_order_relaxed);
+            if (room)
+                captureSeconds.store (start + numSamples / rate, std::memory_order_relaxed);
+            else
+            {
+                captureStopReason.store (1, std::memory_order_relaxed);
+                captureActive.store (false, std::memory_order_relaxed);
+            }
+        }
+    }
+    captureWriting.store (false, std::memory_order_release);
+}
+
+tw::HostFacts Zn4RecordProcessor::readHostFacts()
+{
+    tw::HostFacts facts;
+    auto* head = getPlayHead();
+    const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    if (position.hasValue())
+    {
+        facts.playing = position->getIsPlaying();
+        if (auto ppq = position->getPpqPosition(); ppq.hasValue())
+        {
+            facts.ppq = *ppq;
+            facts.positionKnown = true;
+        }
+        if (auto bpm = position->getBpm(); bpm.hasValue())
+            facts.bpm = *bpm;
+        if (facts.bpm > 0.0)
+        {
+            hostBpm.store (facts.bpm, std::memory_order_release);
+            hostBpmKnown.store (true, std::memory_order_release);
+        }
+        if (auto sig = position->getTimeSignature(); sig.hasValue())
+        {
+            hostTimeSigNumerator.store (sig->numerator, std::memory_order_release);
+            hostTimeSigDenominator.store (sig->denominator, std::memory_order_release);
+            hostTimeSigKnown.store (true, std::memory_order_release);
+        }
+    }
+    hostPlaying.store (facts.playing, std::memory_order_release);
+    return facts;
+}
+
+juce::String Zn4RecordProcessor::startCapture()
+{
+    if (workflow.state == tw::Capturing)
+        return "Already recording.";
+    if (auto check = workflow.checkSourceChange ("recording"); ! check.ok)
+        return check.message;
+
+    workflow.state = tw::Capturing;
+    workflow.errorMessage.clear();
+
+    const auto tempoText = workflow.tempoText;
+    refreshTempo();
+    workflow.tempoText = tempoText;
+
+    resetCaptureBuffer (captureBuffer);
+    captureCapacity = captureSlots;
+
+    auto& lanes = *expressionLanes;
+    for (auto* lane : { &lanes.velocity, &lanes.cc11, &lanes.pressure, &lanes.pitch, &lanes.timbre })
+        lane->clear();
+    lanes.endSeconds = 0.0;
+    lanes.pitchScale = 2.0;
+
+    auto& d = *diagnostics;
+    d.recentTransitions.clear();
+    d.recentMessages.clear();
+    d.sourceNoteCount = 0;
+    d.performedNoteCount = 0;
+    d.outputEventCount = 0;
+    d.overridesCount = 0;
+    d.prepareMs = 0.0;
+    d.pushTransition (Workflow::stateName (workflow.state));
+
+    captureCount.store (0);
+    captureSeconds.store (0.0);
+    captureStopReason.store (0);
+    captureSampleRate = sampleRate.load();
+    captureActive.store (true);
+    sampleRateChanged.store (false);
+    captureRunning.store (true);
+    return {};
+}
+
+juce::String Zn4RecordProcessor::finishCaptureTake()
+{
+    if (workflow.state != tw::Capturing)
+        return "Not recording.";
+
+    captureRunning.store (false);
+    while (captureWriting.load())
+        std::this_thread::yield();
+
+    captureActive.store (false);
+    lastCaptureCount = captureCount.load();
+    const double takeSeconds = captureSeconds.load();
+    const int stopReason = captureStopReason.load();
+
+    lastRun = RunSummary();
+    lastRun.capturedEvents = lastCaptureCount;
+
+    if (sampleRateChanged.load (std::memory_order_acquire) || stopReason == 2 || stopReason == 1)
+    {
+        const juce::String message (stopReason == 1 && ! sampleRateChanged.load() ? bufferFullText : rateChangedText);
+        workflow.finishCapture (false, true, message);
+        lastRun.message = message;
+        return message;
+    }
+
+    const auto take = tw::takeFileFor (juce::Time::currentTimeMillis());
+    originalSourcePath.clear();
+
+    bool failed = lastCaptureCount == 0;
+    if (! failed)
+    {
+        const double bpm = tempoBpm > 0.0 ? tempoBpm : 120.0;
+        failed = ! tw::writeTakeFile (tw::takeMidiFile (captureBuffer.data(), lastCaptureCount, bpm, timeSigNumerator, timeSigDenominator), take);
+        if (! failed)
+            importBpm = bpm;
+    }
+    sourceFilePath = take.existsAsFile() && take.getSize() > 0 ? take.getFullPathName() : juce::String();
+
+    ++sourceGeneration;
+    sourceName = "Recorded phrase";
+    originalTempoMapValid = false;
+    originalTempoMapGeneration = -1;
+    originalTimeFormat = 0;
+    originalTempoEvents.clear();
+
+    rollModel.sourceNotes = tw::rollNotesFromTake (captureBuffer.data(), lastCaptureCount, takeSeconds);
+    rollModel.performedNotes.clear();
+    rollModel.bendPoints.clear();
+    rollModel.beatsPerSecond = tempoBpm / 60.0;
+    rollModel.beatsPerBar = timeSigNumerator;
+    sourceNoteCount = (int) rollModel.sourceNotes.size();
+
+    workflow.finishCapture (true, failed, {});
+
+    lastRun.sourceNotes = sourceNoteCount;
+    lastRun.ok = ! failed;
+    lastRun.message = failed ? juce::String ("No notes were captured.")
+                             : "Captured " + juce::String (lastCaptureCount) + " MIDI event(s).";
+    return {};
+}
+
+juce::String Zn4RecordProcessor::armOutput()
+{
+    refreshTempo();
+    pollSendState();
+
+    const bool waitForTransport = sendOnPlay.load (std::memory_order_acquire) && ! isStandalone();
+    if (waitForTransport && hostPlaying.load (std::memory_order_acquire))
+        return tw::sendStateText (tw::sendTransportRunning);
+    if (auto reason = sendBlockedReason(); reason.isNotEmpty())
+        return reason;
+
+    const bool ready = scheduleInstalled.load (std::memory_order_acquire) && liveSchedule.load (std::memory_order_acquire) != nullptr;
+    // Without original notes the audio thread would have nothing to play and a synced send
+    // would sit at "Queued" for ever.
+    if (ready && playOriginal.load (std::memory_order_acquire) && liveOriginalEvents.load (std::memory_order_acquire) == nullptr)
+        return noOriginalNotesText;
+
+    workflow.state = tw::OutputArmed;
+    if (! ready)
+    {
+        workflow.state = tw::PerformanceReady;
+        return "No schedule is ready. Perform first.";
+    }
+
+    playPosition.store (0, std::memory_order_relaxed);
+    restartRequest.store (true, std::memory_order_release);
+    sendStatusOverride.clear();
+    transportWait.store (waitForTransport, std::memory_order_release);
+    if (waitForTransport)
+    {
+        sendState.store (tw::sendQueued, std::memory_order_release);
+        freshArm.store (true, std::memory_order_release);
+    }
+    armed.store (true, std::memory_order_release);
+    return {};
+}
+
+juce::String Zn4RecordProcessor::stopSendingNow()
+{
+    if (! workflow.isArmedState())
+        return "Not armed.";
+
+    workflow.state = tw::PerformanceReady;
+    armed.store (false, std::memory_order_release);
+    if (transportWait.exchange (false, std::memory_order_acq_rel))
+    {
+        controllerResetRequest.store (true, std::memory_order_release);
+        sendState.store (tw::sendNone, std::memory_order_release);
+    }
+    else
+    {
+        allNotesOffRequest.store (true, std::memory_order_release);
+    }
+    return {};
+}
+
+void Zn4RecordProcessor::pollSendState()
+{
+    if (! transportWait.load (std::memory_order_acquire))
+        return;
+
+    const auto stateBefore = workflow.state;
+    const int code = sendState.load (std::memory_order_acquire);
+    if (code < tw::sendSentOnce)
+    {
+        if (workflow.holdsPerformance() && workflow.fingerprint() != workflow.performedFingerprint)
+        {
+            stopSendingNow();
+            sendStatusOverride = tw::sendStateText (tw::sendOutOfDate);
+        }
+    }
+    else
+    {
+        sendStatusOverride = sendStatusText();
+        armed.store (false, std::memory_order_release);
+        transportWait.store (false, std::memory_order_release);
+        if (workflow.isArmedState())
+            workflow.state = tw::PerformanceReady;
+    }
+
+    if (workflow.state != stateBefore)
+        diagnostics->pushTransition (Workflow::stateName (workflow.state));
 }
 
 //==============================================================================
@@ -525,4 +800,229 @@ bool Zn4RecordProcessor::loadSendReference (TempoMap& map)
 bool Zn4RecordProcessor::readTempoMap (const juce::String& path, TempoMap& map, bool takeTiming)
 {
     return juce::File::isAbsolutePath (path) && tw::readTempoMap (juce::File (path), map, takeTiming);
+}
+
+//== Piano exact pass ==========================================================
+Zn4RecordProcessor::ExactPassReport Zn4RecordProcessor::runExactPass (zn3::Schedule& performed, const TempoMap& map,
+                                                                      const juce::String& instrumentId,
+                                                                      const juce::String& midiMode,
+                                                                      const juce::String& styleId,
+                                                                      bool referenceLoaded) const
+{
+    const auto timing = tw::referenceTimingFrom (map.timeFormat, map.firstNoteOnSeconds, map.tempoEvents);
+    return tw::runExactPass (performed, timing, instrumentId, midiMode, styleId, referenceLoaded);
+}
+
+juce::String Zn4RecordProcessor::exportUnavailableReason() const
+{
+    if (schedule != nullptr && exportSnapshot.valid)
+        return exportSnapshot.sourceGeneration == sourceGeneration
+                   ? juce::String()
+                   : juce::String ("That performance belongs to the previous source. Perform again, then Export.");
+    return "Perform first, then Export writes that performance.";
+}
+
+void Zn4RecordProcessor::exportResultInteractive (std::function<void (const juce::String&, bool)> completion)
+{
+    auto report = [completion] (const juce::String& message, bool ok)
+    {
+        if (completion)
+            completion (message, ok);
+    };
+
+    if (auto reason = exportUnavailableReason(); reason.isNotEmpty())
+        return report (reason, false);
+
+    auto performance = std::make_shared<const zn3::Schedule> (*schedule);
+    auto snapshot = std::make_shared<const ExportSnapshot> (exportSnapshot);
+    const bool stale = workflow.holdsPerformance() && workflow.fingerprint() != workflow.performedFingerprint;
+
+    auto chooser = std::make_shared<juce::FileChooser> ("Export the performed MIDI",
+                                                        tw::suggestedExportFile (*snapshot, sourceName), "*.mid;*.midi");
+    std::weak_ptr<bool> alive = aliveFlag;
+    const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                       | juce::FileBrowserComponent::warnAboutOverwriting;
+
+    chooser->launchAsync (flags, [this, alive, chooser, performance, snapshot, stale, report] (const juce::FileChooser& fc)
+    {
+        if (alive.lock() == nullptr)
+            return;
+        const auto chosen = fc.getResult();
+        if (chosen == juce::File())
+            return;
+
+        // The paths as they are now: a newer import or capture is protected too.
+        juce::Array<juce::File> sources;
+        for (const auto& path : { snapshot->sourceFile, originalSourcePath, sourceFilePath })
+            if (path.isNotEmpty() && juce::File::isAbsolutePath (path))
+                sources.add (juce::File (path));
+
+        const auto outcome = tw::exportToChosenFile (*performance, *snapshot, chosen, sources, stale);
+        report (outcome.message, outcome.ok);
+    });
+}
+
+//==============================================================================
+// Perform
+
+namespace
+{
+    const char* const noMessageFailureText = "The helper reported a failure without saying why.";
+    const char* const timedOutText = "The helper did not finish in time and was stopped.";
+}
+
+juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
+{
+    refreshTempo();
+
+    if (appTempoActive)
+    {
+        if (appTempoBlocker.isNotEmpty())
+            return appTempoBlocker;
+
+        if (originalSourcePath.isNotEmpty() && importTempoKnown != tempoKnown)
+        {
+            const bool reimported = juce::File::isAbsolutePath (originalSourcePath)
+                                    && juce::File (originalSourcePath).existsAsFile()
+                                    && normaliseSource (juce::File (originalSourcePath));
+            if (! reimported)
+                return "The tempo source changed since import. Import the file again.";
+            loadSourceNotes (juce::File (sourceFilePath));
+            sourceNoteCount = (int) rollModel.sourceNotes.size();
+            importTempoKnown = tempoKnown;
+        }
+    }
+
+    if (auto begun = workflow.beginPerform(); ! begun.ok)
+        return begun.message;
+
+    lastRun.eventsSha256.clear();
+
+    auto fail = [this] (const juce::String& workflowText, const juce::String& userText)
+    {
+        workflow.failPerform (workflowText);
+        return userText;
+    };
+    auto failLogged = [this] (const juce::String& workflowText, const juce::String& source,
+                              const juce::String& logText, const juce::String& userText)
+    {
+        workflow.failPerform (workflowText);
+        diagnostics->appendMessage (source, logText);
+        publishDiagnostics();
+        return userText;
+    };
+
+    if (sourceFilePath.isEmpty())
+        return fail ("there is no captured source file", "No captured source.");
+
+    const auto temp = tw::privateTempFolder();
+
+    if (tempoKnown && importBpm > 0.0 && std::abs (importBpm - tempoBpm) > 1.0e-6)
+    {
+        // A failed copy keeps the source it was made from: that file is still good.
+        const auto retimed = temp.getChildFile (tw::retimedFileName (juce::Time::currentTimeMillis()));
+        if (! juce::File::isAbsolutePath (sourceFilePath)
+            || ! tw::retimeSourceFile (juce::File (sourceFilePath), tempoBpm, retimed))
+            return fail ("the source could not be re-timed to the host tempo",
+                         "The source could not be re-timed to the project tempo.");
+        sourceFilePath = retimed.getFullPathName();
+        importBpm = tempoBpm;
+    }
+
+    const auto paths = locateHelper();
+    if (! tw::payloadComplete (paths))
+        return fail ("payload incomplete in this bundle", "Payload incomplete.");
+
+    const auto envelope = tw::buildEnvelope (sourceFilePath, *selection, midiMode);
+    if (! envelope.ok)
+        return fail ("the request holds a number that is not finite", envelope.error);
+
+    const auto envelopeFile = temp.getChildFile (tw::envelopeFileName (midiMode, juce::Time::currentTimeMillis()));
+    envelopeFile.replaceWithText (envelope.text, false, false, nullptr);
+
+    const double startMs = juce::Time::getMillisecondCounterHiRes();
+    tw::HelperProcess helper;
+    if (! helper.start ({ paths.launcherFile, envelopeFile.getFullPathName() }))
+    {
+        envelopeFile.deleteFile();
+        return failLogged ("the helper could not be launched", "helper", "the helper could not be launched",
+                           "Helper failed to start.");
+    }
+
+    const auto run = helper.readAllAndWait (helperTimeoutMs);
+    lastRun.prepareMs = juce::Time::getMillisecondCounterHiRes() - startMs;
+    envelopeFile.deleteFile();
+
+    if (run.timedOut)
+        return failLogged ("the helper did not finish in time", "helper",
+                           "the helper did not finish within " + tw::millisecondsText (helperTimeoutMs / 1000.0) + " s and was stopped",
+                           timedOutText);
+
+    const auto output = juce::String::fromUTF8 (run.output.data(), (int) run.output.size());
+    const auto reply = juce::JSON::parse (output);
+    if (! tw::isJsonObject (reply))
+    {
+        lastRun.message = output.substring (0, 400);
+        return failLogged ("the helper returned no parseable payload", "helper", helperErrorText ({}),
+                           "Unparseable helper output.");
+    }
+
+    lastRun.code = reply["code"].toString();
+    if (reply["status"].toString() != "ok")
+    {
+        // Without a message an empty text would read as success to the caller.
+        lastRun.message = reply["message"].toString();
+        const auto userText = lastRun.message.isNotEmpty() ? lastRun.message : juce::String (noMessageFailureText);
+        return failLogged (userText, "error", helperErrorText (lastRun.code), userText);
+    }
+
+    auto performed = std::make_unique<zn3::Schedule>();
+    juce::String eventsError;
+    if (! readEvents (reply, *performed, eventsError))
+    {
+        lastRun.message = eventsError;
+        return fail ("the schedule could not be built: " + eventsError, eventsError);
+    }
+
+    {
+        TempoMap tempoMap;
+        const bool referenceLoaded = loadSendReference (tempoMap);
+        exactPassReport = runExactPass (*performed, tempoMap, selection->instrument, midiMode, selection->style, referenceLoaded);
+    }
+    if (exactPassReport.ran)
+    {
+        if (exactPassReport.status == "APPLIED")
+            if (auto* object = reply.getDynamicObject())
+                object->setProperty ("events", tw::scheduleAsReplyEvents (*performed));
+        diagnostics->appendMessage ("pianov2", tw::exactPassLogText (exactPassReport));
+    }
+
+    lastRun.eventCount = (int) performed->events.size();
+    const auto& modulation = reply["host_modulation_permitted"];
+    performed->hostModulationPermitted = modulation.isBool() && static_cast<bool> (modulation);
+
+    if (const auto& capture = reply["capture"]; tw::isJsonObject (capture))
+    {
+        lastRun.describe = capture["describe"].toString();
+        lastRun.engineNotes = static_cast<int> (capture["note_count"]);
+    }
+    lastRun.sourceNotes = sourceNoteCount;
+    if (const auto& provenance = reply["provenance"]; tw::isJsonObject (provenance))
+    {
+        lastRun.hostModule = provenance["host_module"].toString();
+        lastRun.eventsSha256 = provenance["events_sha256"].toString();
+    }
+
+    buildExpressionLanes (reply);
+    readEngineDiagnostics (reply);
+
+    const bool mpe = midiMode == "mpe";
+    mpeOutput.store (mpe, std::memory_order_release);
+    installSchedule (std::move (performed), readOriginalEvents (reply, mpe));
+
+    lastRun.ok = true;
+    workflow.finishPerform();
+    diagnostics->appendMessage ("command", tw::performAcceptedText (lastRun.eventCount, lastRun.prepareMs));
+    publishDiagnostics();
+    return {};
 }

@@ -1,20 +1,28 @@
 #pragma once
 
+#include "processor/CapturedEvent.h"
 #include "processor/DiagnosticsSnapshot.h"
 #include "processor/ExportSnapshot.h"
+#include "processor/CaptureTake.h"
 #include "processor/Manifest.h"
+#include "processor/PerformPayload.h"
+#include "processor/PerformTexts.h"
+#include "processor/Playback.h"
 #include "processor/RollModel.h"
 #include "processor/RunSummary.h"
 #include "processor/ScheduleExchange.h"
 #include "processor/Schedule.h"
 #include "processor/Selection.h"
+#include "processor/SendState.h"
 #include "processor/Workflow.h"
+#include "processor/exact/ExactPass.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,12 +36,7 @@ public:
     using StepResult = tw::StepResult;
     using RunSummary = tw::RunSummary;
 
-    struct CapturedEvent
-    {
-        double seconds = 0.0;
-        std::array<std::uint8_t, 4> bytes {};
-        std::int32_t length = 0;
-    };
+    using CapturedEvent = tw::CapturedEvent;
 
     static constexpr int captureSlots = 32768;
 
@@ -196,10 +199,48 @@ public:
     tw::ScheduleExchange scheduleExchange;
 
     //== Piano exact pass ==
+    using ExactPassReport = tw::ExactPassReport;
+
+    // Reshapes a piano performance on the source's own grid; the report says what it did.
+    ExactPassReport runExactPass (zn3::Schedule& performed, const TempoMap& map, const juce::String& instrumentId,
+                                  const juce::String& midiMode, const juce::String& styleId, bool referenceLoaded) const;
+
+    ExactPassReport exactPassReport;
 
     //== Capture, playback, sending and export ==
+    using SendState = tw::SendState;
+
+    static void resetCaptureBuffer (std::vector<CapturedEvent>& buffer) { tw::resetCaptureSlots (buffer); }
+    void releaseHeldNotes (juce::MidiBuffer& midi) { player.releaseHeldNotes (midi); }
+    juce::String stopSendingNow();
+    void pollSendState();
+    juce::String exportUnavailableReason() const;
+    void exportResultInteractive (std::function<void (const juce::String&, bool)> completion);
+
+    void captureIncoming (const juce::MidiBuffer& midi, int numSamples);
+    juce::String startCapture();
+    juce::String finishCaptureTake();
+    juce::String armOutput();
+    tw::HostFacts readHostFacts();
+
+    // Audio-thread player state; the link hands it the atomics above.
+    tw::Player player;
+    tw::PlaybackLink playbackLink { armed, transportWait, freshArm, restartRequest, allNotesOffRequest,
+                                    controllerResetRequest, playOriginal, sendState, playPosition,
+                                    liveSchedule, liveOriginalEvents, playheadSeconds };
+    // Set by the audio thread around its capture pass so stopRecording can wait it out.
+    std::atomic<bool> captureWriting { false };
+
 
     //== Perform ==
+    using HelperPaths = tw::HelperPaths;
+
+    // The launcher, runtime and engine code inside this processor's bundle; checks nothing.
+    HelperPaths locateHelper() const { return tw::helperPathsIn (bundleContents); }
+    static juce::String helperErrorText (const juce::String& helperCode) { return tw::helperErrorText (helperCode); }
+
+    // How long a helper may take to write its reply and end, together.
+    int helperTimeoutMs = 120000;
 
 private:
     static BusesProperties busLayout();
