@@ -11,9 +11,9 @@ ExactTempoMap::ExactTempoMap (const ParsedMidiFile& file)
 
     for (const auto* event : mergedOrder (file))
     {
-        if (! event->isMeta || event->metaType != 0x51 || event->metaData.size() < 3)
+        if (! event->isTempo())
             continue;
-        const std::int64_t tempo = (event->metaData[0] << 16) | (event->metaData[1] << 8) | event->metaData[2];
+        const auto tempo = event->tempo();
         if (entries.back().tick == event->tick)
             entries.back().tempo = tempo;
         else

@@ -32,10 +32,9 @@ FloatingTempoMap::FloatingTempoMap (const ParsedMidiFile& file)
 
     for (const auto* event : mergedOrder (file))
     {
-        if (! event->isMeta || event->metaType != 0x51 || event->metaData.size() < 3)
+        if (! event->isTempo())
             continue;
-        const auto tempo = (event->metaData[0] << 16) | (event->metaData[1] << 8) | event->metaData[2];
-        const double secondsPerTick = tempo / 1000000.0 / division;
+        const double secondsPerTick = (double) event->tempo() / 1000000.0 / division;
 
         auto& last = segments.back();
         if (event->tick == last.startTick)

@@ -27,6 +27,9 @@ struct MidiFileEvent
     bool isNoteOn() const noexcept   { return (status & 0xF0) == 0x90 && data2 > 0; }
     bool isRelease() const noexcept  { return (status & 0xF0) == 0x80 || ((status & 0xF0) == 0x90 && data2 == 0); }
     bool isController (int number) const noexcept { return (status & 0xF0) == 0xB0 && data1 == number; }
+    bool isTempo() const noexcept { return isMeta && metaType == 0x51 && metaData.size() >= 3; }
+    // Microseconds per quarter note of a tempo meta.
+    std::int64_t tempo() const noexcept { return (metaData[0] << 16) | (metaData[1] << 8) | metaData[2]; }
 };
 
 struct ParsedMidiFile

@@ -21,11 +21,6 @@ namespace
         }
         return {};
     }
-
-    std::uint32_t tempoOf (const MidiFileEvent& event)
-    {
-        return (std::uint32_t (event.metaData[0]) << 16) | (std::uint32_t (event.metaData[1]) << 8) | event.metaData[2];
-    }
 }
 
 const std::set<int>& allowedMetaTypes()
@@ -48,15 +43,15 @@ juce::String validatePerformanceFile (const ParsedMidiFile& file)
     std::array<bool, 16> hasNotes {};
     std::array<bool, 16> hasProgram {};
     std::int64_t tempoTick = -1;
-    std::uint32_t tempoAtTick = 0;
+    std::int64_t tempoAtTick = 0;
 
     for (const auto* event : mergedOrder (file))
     {
         if (event->isMeta)
         {
-            if (event->metaType == 0x51)
+            if (event->isTempo())
             {
-                const auto tempo = tempoOf (*event);
+                const auto tempo = event->tempo();
                 if (tempo == 0 || (event->tick == tempoTick && tempo != tempoAtTick))
                     return "invalid_or_conflicting_tempo";
                 if (event->tick != tempoTick)

@@ -3,6 +3,7 @@
 #include "processor/exact/ReferenceClock.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 #include <limits>
@@ -327,4 +328,23 @@ TEST (ExactPass, ReleaseThatReadsBackAsAnotherEventBypasses)
     EXPECT_EQ (report.detail, "performance_track_mismatch");
     EXPECT_EQ (schedule.events[1].seconds, 0.5);
     EXPECT_EQ (schedule.events[1].length, 2);
+}
+
+TEST (ExactPass, TimingComesFromTheSourcesMetaMessages)
+{
+    auto tempo = juce::MidiMessage::tempoMetaEvent (400000);
+    tempo.setTimeStamp (960.0);
+    auto signature = juce::MidiMessage::timeSignatureMetaEvent (3, 4);
+    juce::Array<juce::MidiMessage> events { signature, tempo };
+
+    const auto t = tw::referenceTimingFrom (96, 0.25, events);
+    EXPECT_EQ (t.timeFormat, 96);
+    EXPECT_EQ (t.firstNoteOnSeconds, 0.25);
+    ASSERT_EQ (t.tempoEvents.size(), 2u);
+    EXPECT_EQ (t.tempoEvents[1].tick, 960.0);
+    EXPECT_EQ (t.tempoEvents[1].bytes, (Bytes { 0xFF, 0x51, 0x03, 0x06, 0x1A, 0x80 }));
+    EXPECT_EQ (t.tempoEvents[0].bytes[1], 0x58);
+
+    // 10 quarters at 120 bpm, then 400 ms a quarter.
+    EXPECT_EQ (tw::ReferenceClock (t).tickAt (5.0 - 0.25 + 0.4), 960 + 96);
 }
