@@ -126,17 +126,17 @@ namespace
             benchmark::DoNotOptimize (file.writeTo (out, 1));
         }
     }
-} // namespace
 
-// The same events built into a sequence, a file and written, on a fixed tick rate.
-void BM_MidiFileBuildAndWriteTo (benchmark::State& state)
-{
-    for (auto _ : state)
+    // The same events built into a sequence and a file, then written.
+    void BM_MidiFileBuildAndWriteTo (benchmark::State& state)
     {
-        juce::MemoryOutputStream out;
-        benchmark::DoNotOptimize (plainFileOf (denseSchedule()).writeTo (out, 1));
+        for (auto _ : state)
+        {
+            juce::MemoryOutputStream out;
+            benchmark::DoNotOptimize (plainFileOf (denseSchedule()).writeTo (out, 1));
+        }
     }
-}
+} // namespace
 
 BENCHMARK (BM_BlockNearStart);
 BENCHMARK (BM_BlockNearEnd);
