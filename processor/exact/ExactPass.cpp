@@ -16,7 +16,7 @@ namespace tw
 
 namespace
 {
-    const juce::String neutralPreset { "piano_v2_medium_natural" };
+    constexpr const char* neutralPreset = "piano_v2_medium_natural";
 
     bool isNoteOn (const zn3::Schedule::Event& event)
     {
