@@ -313,23 +313,14 @@ juce::String Zn4RecordProcessor::sendBlockedReason() const
 
 //==============================================================================
 // Commands whose pipelines are not part of this build yet answer with their refusal texts.
-juce::String Zn4RecordProcessor::commandNotAvailable() const
-{
-    return "Not available.";
-}
-
 juce::String Zn4RecordProcessor::recordMidi()
 {
-    auto result = startCapture();
-    logCommand ("Record MIDI", result);
-    return result;
+    return startCapture();
 }
 
 juce::String Zn4RecordProcessor::stopRecording()
 {
-    auto result = finishCaptureTake();
-    logCommand ("Stop Recording", result);
-    return result;
+    return finishCaptureTake();
 }
 
 juce::String Zn4RecordProcessor::importMidi()
@@ -342,16 +333,12 @@ juce::String Zn4RecordProcessor::importMidi()
 
 juce::String Zn4RecordProcessor::sendNow()
 {
-    auto result = armOutput();
-    logCommand ("Send Now", result);
-    return result;
+    return armOutput();
 }
 
 juce::String Zn4RecordProcessor::stopSending()
 {
-    auto result = stopSendingNow();
-    logCommand ("Stop Sending", result);
-    return result;
+    return stopSendingNow();
 }
 
 juce::String Zn4RecordProcessor::sendStatusText() const

@@ -245,7 +245,6 @@ public:
 private:
     static BusesProperties busLayout();
     void loadManifest();
-    juce::String commandNotAvailable() const;
 
     void applyRestoredState (const tw::Selection&, const tw::ShellState&, const juce::StringArray& notes);
 

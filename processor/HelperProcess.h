@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+#include <sys/types.h>
+
+namespace tw
+{
+
+// One run of the helper launcher as a child process whose standard output and standard error
+// share one pipe. Unlike juce::ChildProcess, reading is bounded by the same deadline as the
+// wait, and a child that overstays it is killed with everything it started and reaped, so
+// the message thread can never hang on a helper.
+class HelperProcess
+{
+public:
+    struct Outcome
+    {
+        bool timedOut = false;
+        int exitStatus = -1; // exit code, or minus the signal that ended the child
+        std::string output;
+    };
+
+    HelperProcess() = default;
+    ~HelperProcess();
+
+    // arguments[0] is the program. False when it is not an executable file or cannot be
+    // started; checked before starting, since a failed exec after fork looks like success.
+    bool start (const juce::StringArray& arguments);
+
+    // Reads until the pipe closes, then waits for the child; both within timeoutMs in all.
+    Outcome readAllAndWait (int timeoutMs);
+
+private:
+    void killAndReap();
+
+    pid_t pid = -1;
+    int outputFd = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (HelperProcess)
+};
+
+} // namespace tw

@@ -1,0 +1,92 @@
+#include "processor/Zn4RecordProcessor.h"
+
+#include "PerformFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+// Whole Performs through the build's bundle: the real launcher, interpreter and engine.
+class PerformEndToEndTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    tw::test::ScratchFolder scratch;
+    std::unique_ptr<Zn4RecordProcessor> processor;
+
+    void SetUp() override
+    {
+        processor = std::make_unique<Zn4RecordProcessor> (juce::File (TW_BUNDLE_CONTENTS));
+        auto melody = scratch.root.getChildFile ("melody.mid");
+        tw::test::writeMelody (melody, 12);
+        ASSERT_EQ (processor->importSource (melody), "");
+    }
+
+    juce::String perform (const juce::String& mode)
+    {
+        processor->selection->midiMode = mode;
+        return processor->perform (mode);
+    }
+
+    std::set<int> noteChannels() const
+    {
+        std::set<int> channels;
+        for (auto& event : processor->schedule->events)
+            if ((event.bytes[0] & 0xF0) == 0x90)
+                channels.insert (event.bytes[0] & 0x0F);
+        return channels;
+    }
+
+    void expectAccepted()
+    {
+        EXPECT_EQ (processor->workflow.state, tw::PerformanceReady);
+        ASSERT_NE (processor->schedule, nullptr);
+        EXPECT_EQ (processor->liveSchedule.load(), processor->schedule.get());
+        EXPECT_EQ (processor->lastRun.eventCount, (int) processor->schedule->events.size());
+        EXPECT_EQ (processor->lastRun.engineNotes, 12);
+        EXPECT_EQ (processor->lastRun.eventsSha256.length(), 64);
+        EXPECT_EQ (processor->rollModel.performedNotes.size(), 12u);
+        EXPECT_NE (processor->originalEvents, nullptr);
+        EXPECT_TRUE (processor->diagnostics->recentMessages.joinIntoString ("\n").contains ("command: perform -> accepted, "
+                                                                                          + juce::String (processor->lastRun.eventCount)
+                                                                                          + " events in "));
+    }
+};
+} // namespace
+
+TEST_F (PerformEndToEndTest, StandardOutputPlaysOnOneChannel)
+{
+    ASSERT_EQ (perform ("standard"), "");
+    expectAccepted();
+    EXPECT_FALSE (processor->mpeOutput.load());
+    EXPECT_EQ (noteChannels(), std::set<int> { 0 });
+}
+
+TEST_F (PerformEndToEndTest, MpeOutputGivesNotesChannelsOfTheirOwn)
+{
+    ASSERT_EQ (perform ("mpe"), "");
+    expectAccepted();
+    EXPECT_TRUE (processor->mpeOutput.load());
+    const auto channels = noteChannels();
+    EXPECT_GT (channels.size(), 1u);
+    EXPECT_EQ (channels.count (0), 0u);
+}
+
+TEST_F (PerformEndToEndTest, PianoRunsTheExactPass)
+{
+    processor->selection->instrument = "piano";
+    processor->selection->style = "piano_legato";
+    ASSERT_EQ (perform ("standard"), "");
+    expectAccepted();
+
+    const auto& report = processor->exactPassReport;
+    EXPECT_TRUE (report.ran);
+    EXPECT_EQ (report.status, "APPLIED") << report.detail;
+    EXPECT_TRUE (processor->diagnostics->recentMessages.joinIntoString ("\n").contains ("pianov2: " + report.status + " "));
+
+    // No bends or pressure on a keyboard.
+    for (auto& event : processor->schedule->events)
+        EXPECT_NE (event.bytes[0] & 0xF0, 0xE0);
+}

@@ -1,0 +1,154 @@
+#include "processor/PerformPayload.h"
+#include "processor/PerformRetime.h"
+#include "processor/PerformTexts.h"
+
+#include "PerformFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::MidiFile readMidi (const juce::File& file)
+{
+    juce::MidiFile midi;
+    juce::FileInputStream in (file);
+    EXPECT_TRUE (midi.readFrom (in, false));
+    return midi;
+}
+
+juce::Array<juce::MidiMessage> tempoEventsOf (const juce::MidiFile& midi)
+{
+    juce::Array<juce::MidiMessage> found;
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        for (auto* holder : *midi.getTrack (t))
+            if (holder->message.isTempoMetaEvent())
+                found.add (holder->message);
+    return found;
+}
+} // namespace
+
+TEST (PerformRetime, OneTempoAtTheStartAndEveryOtherEventAtItsTick)
+{
+    struct Case { double bpm; juce::uint8 a, b, c; };
+    const Case cases[] = { { 90.0, 0x0A, 0x2C, 0x2A }, { 120.0, 0x07, 0xA1, 0x20 }, { 133.7, 0x06, 0xD8, 0xFD } };
+
+    tw::test::ScratchFolder scratch;
+    // Two tracks, each with tempo changes of its own.
+    juce::MidiMessageSequence first, second;
+    first.addEvent (juce::MidiMessage::tempoMetaEvent (400000), 0.0);
+    first.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 0.0);
+    first.addEvent (juce::MidiMessage::noteOff (1, 60), 480.0);
+    first.addEvent (juce::MidiMessage::tempoMetaEvent (300000), 960.0);
+    second.addEvent (juce::MidiMessage::tempoMetaEvent (600000), 240.0);
+    second.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 720.0);
+    juce::MidiFile source;
+    source.setTicksPerQuarterNote (96);
+    source.addTrack (first);
+    source.addTrack (second);
+    auto sourceFile = scratch.root.getChildFile ("source.mid");
+    {
+        juce::FileOutputStream out (sourceFile);
+        source.writeTo (out, 1);
+    }
+
+    for (auto& c : cases)
+    {
+        auto target = scratch.root.getChildFile (tw::retimedFileName (1700000000000));
+        ASSERT_TRUE (tw::retimeSourceFile (sourceFile, c.bpm, target));
+        const auto midi = readMidi (target);
+        EXPECT_EQ (midi.getTimeFormat(), 96);
+        ASSERT_EQ (midi.getNumTracks(), 2);
+
+        const auto tempos = tempoEventsOf (midi);
+        ASSERT_EQ (tempos.size(), 1);
+        const auto* raw = tempos[0].getRawData();
+        EXPECT_EQ (tempos[0].getTimeStamp(), 0.0);
+        const juce::uint8 expected[] = { 0xFF, 0x51, 0x03, c.a, c.b, c.c };
+        ASSERT_EQ (tempos[0].getRawDataSize(), 6);
+        EXPECT_EQ (juce::String::toHexString (raw, 6), juce::String::toHexString (expected, 6)) << c.bpm;
+
+        EXPECT_EQ (midi.getTrack (0)->getEventPointer (1)->message.getNoteNumber(), 60);
+        EXPECT_EQ (midi.getTrack (0)->getEventPointer (2)->message.getTimeStamp(), 480.0);
+        EXPECT_EQ (midi.getTrack (1)->getEventPointer (0)->message.getTimeStamp(), 720.0);
+    }
+    EXPECT_EQ (tw::retimedFileName (42), "zn4-retimed-42.mid");
+}
+
+TEST (PerformRetime, TimecodeAndUnreadableSourcesFail)
+{
+    tw::test::ScratchFolder scratch;
+    juce::MidiFile timecode;
+    timecode.setSmpteTimeFormat (25, 40);
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 0.0);
+    timecode.addTrack (track);
+    auto timecodeFile = scratch.root.getChildFile ("smpte.mid");
+    {
+        juce::FileOutputStream out (timecodeFile);
+        timecode.writeTo (out, 1);
+    }
+    auto garbage = scratch.root.getChildFile ("garbage.mid");
+    tw::test::writeText (garbage, "not midi");
+
+    const auto target = scratch.root.getChildFile ("out.mid");
+    EXPECT_FALSE (tw::retimeSourceFile (timecodeFile, 90.0, target));
+    EXPECT_FALSE (tw::retimeSourceFile (garbage, 90.0, target));
+    EXPECT_FALSE (tw::retimeSourceFile (scratch.root.getChildFile ("absent.mid"), 90.0, target));
+    EXPECT_FALSE (tw::retimeSourceFile (garbage, 90.0, scratch.root.getChildFile ("no/such/folder/out.mid")));
+}
+
+TEST (PerformTexts, HelperCodesBecomeTwCodes)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "", "TW-ENG-HELPER" },
+        { "engine_crash_2", "TW-ENGINE-CRASH-2" },
+        { "bad_request", "TW-BAD-REQUEST" },
+        { "HELPER_LOST", "TW-HELPER-LOST" },
+        { "x y/z.", "TW-XYZ" },
+        { "!!", "TW-" },
+    };
+    for (auto& [code, twCode] : cases)
+        EXPECT_EQ (tw::helperErrorText (code),
+                   juce::String ("The performance could not be completed. See Diagnostics for details. (") + twCode + ")");
+}
+
+TEST (PerformTexts, ElapsedTimeHasSixSignificantDigits)
+{
+    const std::pair<double, const char*> cases[] = {
+        { 1534.2871, "1534.29" }, { 120003.7, "120004" }, { 12.5, "12.5" }, { 0.0, "0" }, { 1234567.0, "1.23457e+06" },
+    };
+    for (auto& [ms, text] : cases)
+        EXPECT_EQ (tw::millisecondsText (ms), text);
+    EXPECT_EQ (tw::performAcceptedText (0, 3.25), "perform -> accepted, 0 events in 3.25 ms");
+}
+
+TEST (PerformTexts, ScheduleBecomesReplyEvents)
+{
+    zn3::Schedule schedule;
+    schedule.events.push_back ({ 0.5, { 0x90, 60, 100, 0 }, 3, "note_on" });
+    schedule.events.push_back ({ 1.0, { 0xF8, 0, 0, 0 }, 1, "" });
+    EXPECT_EQ (juce::JSON::toString (tw::scheduleAsReplyEvents (schedule), true),
+               "[{\"t\": 0.5, \"b\": [144, 60, 100], \"k\": \"note_on\"}, {\"t\": 1.0, \"b\": [248], \"k\": \"\"}]");
+}
+
+TEST (PerformPayload, PathsComeFromTheBundleAndAllThreeMustExist)
+{
+    tw::test::ScratchFolder scratch;
+    const auto contents = scratch.root.getChildFile ("Tarnwell.app/Contents");
+    const auto paths = tw::helperPathsIn (contents);
+    EXPECT_EQ (paths.bundleFolder, scratch.root.getChildFile ("Tarnwell.app").getFullPathName());
+    EXPECT_EQ (paths.launcherFile, contents.getFullPathName() + "/Helpers/BrisvaleZn4Launcher");
+    EXPECT_EQ (paths.runtimeFolder, contents.getFullPathName() + "/Resources/runtime");
+    EXPECT_EQ (paths.closureFolder, contents.getFullPathName() + "/Resources/closure");
+
+    EXPECT_FALSE (tw::payloadComplete (paths));
+    juce::File (paths.runtimeFolder).createDirectory();
+    juce::File (paths.closureFolder).createDirectory();
+    juce::File (paths.launcherFile).createDirectory(); // a folder is not a launcher
+    EXPECT_FALSE (tw::payloadComplete (paths));
+    juce::File (paths.launcherFile).deleteRecursively();
+    tw::test::writeText (juce::File (paths.launcherFile), "#!/bin/sh\n", true);
+    EXPECT_TRUE (tw::payloadComplete (paths));
+    juce::File (paths.closureFolder).deleteRecursively();
+    EXPECT_FALSE (tw::payloadComplete (paths));
+}
