@@ -1,3 +1,4 @@
+#include "processor/ProcessorHost.h"
 #include "PlayerRig.h"
 #include "ProcessorRig.h"
 
@@ -40,7 +41,8 @@ TEST (SendingCommands, RefusalsLeaveTheOutputAsItWas)
         SCOPED_TRACE (c.name);
         ProcessorRig rig;
         c.arrange (rig);
-        EXPECT_EQ (rig.processor.sendNow(), c.expected);
+        tw::ProcessorHost host (rig.processor);   // the host logs each command
+        EXPECT_EQ (host.sendNow(), c.expected);
         EXPECT_EQ (rig.processor.workflow.state, c.stateAfter);
         EXPECT_FALSE (rig.processor.armed.load());
         EXPECT_TRUE (rig.processor.diagnostics->recentMessages[rig.processor.diagnostics->recentMessages.size() - 1]
