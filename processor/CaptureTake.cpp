@@ -1,4 +1,5 @@
 #include "processor/CaptureTake.h"
+#include "processor/PrivateTempFolder.h"
 
 #include <algorithm>
 #include <map>
@@ -129,8 +130,7 @@ juce::MidiFile takeMidiFile (const CapturedEvent* events, int count, double bpm,
 
 juce::File takeFileFor (juce::int64 millisecondsSince1970)
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory)
-        .getChildFile ("zn4-captured-" + juce::String (millisecondsSince1970) + ".mid");
+    return privateTempFolder().getChildFile ("zn4-captured-" + juce::String (millisecondsSince1970) + ".mid");
 }
 
 bool writeTakeFile (const juce::MidiFile& take, const juce::File& target)

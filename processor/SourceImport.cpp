@@ -1,4 +1,5 @@
 #include "processor/SourceImport.h"
+#include "processor/PrivateTempFolder.h"
 
 #include <algorithm>
 #include <array>
@@ -271,8 +272,7 @@ juce::Array<juce::MidiMessage> originalTempoEvents (const juce::MidiFile& picked
 
 juce::File normalisedFileName()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory)
-        .getChildFile ("zn4-imported-" + juce::String (juce::Time::currentTimeMillis()) + ".mid");
+    return privateTempFolder().getChildFile ("zn4-imported-" + juce::String (juce::Time::currentTimeMillis()) + ".mid");
 }
 
 } // namespace tw::SourceImport
