@@ -158,13 +158,7 @@ namespace
 
     void fillLanes (const juce::var& reply, ExpressionLanes& lanes)
     {
-        lanes.velocity.clear();
-        lanes.cc11.clear();
-        lanes.pressure.clear();
-        lanes.pitch.clear();
-        lanes.timbre.clear();
-        lanes.endSeconds = 0.0;
-        lanes.pitchScale = 2.0;
+        lanes.clear();
         BendRanges ranges;
 
         forEachEvent (reply, [&] (const ViewEvent& event)

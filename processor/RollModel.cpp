@@ -18,4 +18,15 @@ std::size_t ExpressionLanes::totalPoints() const
     return velocity.size() + cc11.size() + pressure.size() + pitch.size() + timbre.size();
 }
 
+void ExpressionLanes::clear()
+{
+    velocity.clear();
+    cc11.clear();
+    pressure.clear();
+    pitch.clear();
+    timbre.clear();
+    endSeconds = 0.0;
+    pitchScale = 2.0;
+}
+
 } // namespace tw

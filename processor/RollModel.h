@@ -54,6 +54,8 @@ struct ExpressionLanes
 
     const std::vector<LanePoint>& lane (const juce::String& id) const;
     std::size_t totalPoints() const;
+    // Back to the state of a new record: no points, no end time, the default pitch scale.
+    void clear();
 };
 
 } // namespace tw

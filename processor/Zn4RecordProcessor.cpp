@@ -716,14 +716,7 @@ void Zn4RecordProcessor::loadSourceNotes (const juce::File& normalised)
     rollModel.performedNotes.clear();
     rollModel.bendPoints.clear();
 
-    auto& lanes = *expressionLanes;
-    lanes.velocity.clear();
-    lanes.cc11.clear();
-    lanes.pressure.clear();
-    lanes.pitch.clear();
-    lanes.timbre.clear();
-    lanes.endSeconds = 0.0;
-    lanes.pitchScale = 2.0;
+    expressionLanes->clear();
 }
 
 tw::OriginalTiming Zn4RecordProcessor::originalTiming() const
