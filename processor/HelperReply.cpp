@@ -58,6 +58,26 @@ namespace
         return (std::uint8_t) juce::jlimit (lowest, highest, number);
     }
 
+    // Replies repeat a handful of kinds. Sharing one text per kind lets the parsed reply's own
+    // strings go with it instead of staying scattered through the heap for the schedule's life.
+    class KindTexts
+    {
+    public:
+        juce::String operator() (const juce::var& value)
+        {
+            auto text = value.toString();
+            for (auto& known : kinds)
+                if (known == text)
+                    return known;
+            if (kinds.size() < 32)
+                kinds.push_back (text);
+            return text;
+        }
+
+    private:
+        std::vector<juce::String> kinds;
+    };
+
     bool isUsableTime (double seconds)
     {
         return std::isfinite (seconds) && std::abs (seconds) <= longestEventSeconds;
@@ -72,6 +92,45 @@ namespace
     {
         return (status & 0xF0) == 0x80;
     }
+}
+
+bool parseReply (const juce::String& text, juce::var& reply)
+{
+    reply = juce::var();
+    bool inString = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        auto c = p.getAndAdvance();
+        if (inString)
+        {
+            if (c == '\\' && ! p.isEmpty())
+                p.getAndAdvance();
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+        {
+            inString = true;
+            continue;
+        }
+        if (c == '-' || juce::CharacterFunctions::isDigit (c))
+        {
+            int digits = c == '-' ? 0 : 1;
+            while (juce::CharacterFunctions::isDigit (*p))
+            {
+                ++digits;
+                p.getAndAdvance();
+            }
+            if (digits > 18)
+                return false;
+            // The fraction and exponent are read as a double, which cannot overflow.
+            while (juce::CharacterFunctions::isDigit (*p) || *p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-')
+                p.getAndAdvance();
+        }
+    }
+
+    return juce::JSON::parse (text, reply).wasOk();
 }
 
 bool isJsonObject (const juce::var& value)
@@ -131,17 +190,27 @@ bool readEvents (const juce::var& reply, zn3::Schedule& schedule, juce::String& 
     }
 
     schedule.events.reserve ((std::size_t) events->size());
+    KindTexts kindText;
 
     for (int i = 0; i < events->size(); ++i)
     {
+        // One lookup of the object per event: each is a dynamic_cast, and replies are long.
         const auto& element = events->getReference (i);
-        if (! isJsonObject (element))
+        auto* object = element.isArray() ? nullptr : element.getDynamicObject();
+        if (object == nullptr)
         {
             error = eventText (i) + " is not an object";
             return false;
         }
+        const auto& members = object->getProperties();
+        static const juce::var none;
+        auto memberOf = [&members] (const juce::Identifier& name) -> const juce::var&
+        {
+            auto* value = members.getVarPointer (name);
+            return value != nullptr ? *value : none;
+        };
 
-        const auto* bytes = replyMember (element, bytesId).getArray();
+        const auto* bytes = memberOf (bytesId).getArray();
         if (bytes == nullptr || bytes->isEmpty() || bytes->size() > 3)
         {
             error = eventText (i) + " has no usable byte array";
@@ -149,8 +218,8 @@ bool readEvents (const juce::var& reply, zn3::Schedule& schedule, juce::String& 
         }
 
         zn3::Schedule::Event event;
-        event.seconds = replyNumber (replyMember (element, timeId));
-        event.kind = replyMember (element, kindId).toString();
+        event.seconds = replyNumber (memberOf (timeId));
+        event.kind = kindText (memberOf (kindId));
         event.length = bytes->size();
 
         for (int j = 0; j < bytes->size(); ++j)
@@ -194,7 +263,7 @@ bool readEvents (const juce::var& reply, zn3::Schedule& schedule, juce::String& 
 
         if (! isUsableTime (event.seconds))
         {
-            error = eventText (i) + " has an unusable time: " + replyMember (element, timeId).toString();
+            error = eventText (i) + " has an unusable time: " + memberOf (timeId).toString();
             return false;
         }
 

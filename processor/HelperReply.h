@@ -12,6 +12,11 @@ namespace tw
 // Readers of the engine's JSON reply. They run on the message thread and never throw;
 // what the audio thread later plays is checked here, once.
 
+// Parses the reply text with juce::JSON::parse, refusing first any integer of more than 18 digits:
+// JUCE accumulates those in a 64-bit integer that overflows, so 2^64 + 144 would read as 144.
+// False leaves reply void.
+bool parseReply (const juce::String& text, juce::var& reply);
+
 // A JSON object, not an array: juce::var calls both "objects".
 bool isJsonObject (const juce::var& value);
 

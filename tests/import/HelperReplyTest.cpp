@@ -247,3 +247,24 @@ TEST (HelperReplyOriginal, NullWithoutSourceNotes)
                         R"({})", R"([{"capture":{"source_notes":[[0,1,60,90]]}}])" })
         EXPECT_EQ (tw::readOriginalEvents (parse (text), false), nullptr) << text;
 }
+
+TEST (HelperReplyParse, RefusesIntegersTooLongToReadExactly)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { R"({"events":[{"b":[144,60,100]}]})", true },
+        { R"({"t":-123456789012345678})", true },
+        { R"({"t":0.0000000000000000000000001,"u":1.5e300})", true },
+        { R"({"text":"18446744073709551760 inside a text is fine \" 18446744073709551760"})", true },
+        // 2^64 + 144 wraps to 144 inside JUCE's reader.
+        { R"({"events":[{"b":[18446744073709551760]}]})", false },
+        { R"({"t":-1234567890123456789})", false },
+        { R"({"t":88888888888888888888.5})", false },
+        { "{\"status\":", false },
+    };
+    for (auto [text, ok] : cases)
+    {
+        juce::var reply;
+        EXPECT_EQ (tw::parseReply (text, reply), ok) << text;
+        EXPECT_EQ (reply.isVoid(), ! ok) << text;
+    }
+}

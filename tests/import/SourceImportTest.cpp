@@ -275,3 +275,20 @@ TEST (SourceImportNormalise, OriginalTempoEventsInTickOrderAcrossTracks)
     EXPECT_TRUE (events[3].isKeySignatureMetaEvent());
     EXPECT_EQ (events[3].getTimeStamp(), 96.0);
 }
+
+TEST (SourceImportNormalise, SeedFilesImport)
+{
+    const std::pair<const char*, size_t> seeds[] = {
+        { "import_format0_running_status.mid", 3 },
+        { "import_format1_tempo_changes.mid", 4 },
+        { "import_smpte.mid", 1 },
+    };
+    for (auto [name, noteCount] : seeds)
+    {
+        juce::MidiFile picked;
+        ASSERT_EQ (si::readMidiFile (juce::File (TW_TEST_DATA_DIR).getChildFile (name), picked), "") << name;
+        auto result = si::normalise (picked, noTempo);
+        ASSERT_EQ (result.error, "") << name;
+        EXPECT_EQ (si::notesOf (result.normalised).size(), noteCount) << name;
+    }
+}

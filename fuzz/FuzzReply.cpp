@@ -1,0 +1,36 @@
+// Any text as the engine's reply: the readers and the view model refuse or read it, never crash.
+#include "processor/HelperReply.h"
+#include "processor/PerformanceViewModel.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    juce::var reply;
+    if (! tw::parseReply (text, reply))
+        return 0;
+
+    zn3::Schedule schedule;
+    juce::String error;
+    if (tw::readEvents (reply, schedule, error))
+        for (auto& event : schedule.events)
+            if (event.length < 1 || event.length > 3 || event.bytes[0] < 0x80)
+                __builtin_trap();
+
+    (void) tw::engineDiagnosticMessages (reply);
+    for (auto mpe : { false, true })
+        (void) tw::readOriginalEvents (reply, mpe);
+
+    tw::RollModel roll;
+    roll.hoveredNote = 3;
+    tw::ExpressionLanes lanes;
+    tw::buildPerformanceView (reply, 120.0, 4, roll, lanes);
+    if (roll.hoveredNote >= (int) roll.sourceNotes.size())
+        __builtin_trap();
+    for (auto& note : roll.sourceNotes)
+        if (note.note < 0 || note.note > 127 || note.channel < 0 || note.channel > 15)
+            __builtin_trap();
+    return 0;
+}

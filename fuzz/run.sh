@@ -1,0 +1,26 @@
+#!/bin/sh
+# Builds the libFuzzer targets with clang and runs each for a bounded time on the seed corpus in
+# tests/data. TW_FUZZ_SECONDS (default 60) bounds each run; TW_FUZZ_BUILD names the build folder.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TW_FUZZ_BUILD:-"$root/build-fuzz"}
+seconds=${TW_FUZZ_SECONDS:-60}
+
+CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja >/dev/null
+cmake --build "$build"
+
+run() {
+    name=$1
+    shift
+    corpus="$build/corpus-$name"
+    mkdir -p "$corpus"
+    # Seeds are copied so that what the fuzzer finds never lands in the source tree.
+    for seed in "$@"; do cp "$seed" "$corpus/"; done
+    echo "== $name: ${seconds}s"
+    "$build/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$build/$name-" -print_final_stats=1 "$corpus"
+}
+
+run tw_fuzz_import "$root"/tests/data/import_*.mid
+run tw_fuzz_reply "$root"/tests/data/import_reply_*.json
