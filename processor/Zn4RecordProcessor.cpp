@@ -939,7 +939,9 @@ juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
                            timedOutText);
 
     const auto output = juce::String::fromUTF8 (run.output.data(), (int) run.output.size());
-    const auto reply = juce::JSON::parse (output);
+    // parseReply refuses integers that juce::JSON::parse would silently wrap into valid bytes.
+    juce::var reply;
+    tw::parseReply (output, reply);
     if (! tw::isJsonObject (reply))
     {
         lastRun.message = output.substring (0, 400);
