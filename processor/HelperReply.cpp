@@ -9,15 +9,9 @@ namespace tw
 
 namespace
 {
-    const juce::Identifier eventsId ("events");
-    const juce::Identifier timeId ("t");
-    const juce::Identifier bytesId ("b");
-    const juce::Identifier kindId ("k");
     const juce::Identifier diagnosticsId ("diagnostics");
     const juce::Identifier kindOfEntryId ("kind");
     const juce::Identifier textId ("text");
-    const juce::Identifier captureId ("capture");
-    const juce::Identifier sourceNotesId ("source_notes");
 
     // A byte as read from the reply: its integer value when it has one, and the text to show.
     struct ByteValue
@@ -182,7 +176,7 @@ bool readEvents (const juce::var& reply, zn3::Schedule& schedule, juce::String& 
         return false;
     }
 
-    const auto* events = replyMember (reply, eventsId).getArray();
+    const auto* events = replyMember (reply, replyKeys::events).getArray();
     if (events == nullptr)
     {
         error = "helper payload has no 'events' array";
@@ -210,7 +204,7 @@ bool readEvents (const juce::var& reply, zn3::Schedule& schedule, juce::String& 
             return value != nullptr ? *value : none;
         };
 
-        const auto* bytes = memberOf (bytesId).getArray();
+        const auto* bytes = memberOf (replyKeys::bytes).getArray();
         if (bytes == nullptr || bytes->isEmpty() || bytes->size() > 3)
         {
             error = eventText (i) + " has no usable byte array";
@@ -218,8 +212,8 @@ bool readEvents (const juce::var& reply, zn3::Schedule& schedule, juce::String& 
         }
 
         zn3::Schedule::Event event;
-        event.seconds = replyNumber (memberOf (timeId));
-        event.kind = kindText (memberOf (kindId));
+        event.seconds = replyNumber (memberOf (replyKeys::time));
+        event.kind = kindText (memberOf (replyKeys::kind));
         event.length = bytes->size();
 
         for (int j = 0; j < bytes->size(); ++j)
@@ -263,7 +257,7 @@ bool readEvents (const juce::var& reply, zn3::Schedule& schedule, juce::String& 
 
         if (! isUsableTime (event.seconds))
         {
-            error = eventText (i) + " has an unusable time: " + memberOf (timeId).toString();
+            error = eventText (i) + " has an unusable time: " + memberOf (replyKeys::time).toString();
             return false;
         }
 
@@ -353,10 +347,10 @@ std::unique_ptr<zn3::Schedule> readOriginalEvents (const juce::var& reply, bool 
 {
     if (! isJsonObject (reply))
         return nullptr;
-    const auto& capture = replyMember (reply, captureId);
+    const auto& capture = replyMember (reply, replyKeys::capture);
     if (! isJsonObject (capture))
         return nullptr;
-    const auto* notes = replyMember (capture, sourceNotesId).getArray();
+    const auto* notes = replyMember (capture, replyKeys::sourceNotes).getArray();
     if (notes == nullptr || notes->isEmpty())
         return nullptr;
 

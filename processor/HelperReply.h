@@ -12,6 +12,17 @@ namespace tw
 // Readers of the engine's JSON reply. They run on the message thread and never throw;
 // what the audio thread later plays is checked here, once.
 
+// The reply's member names, made once: building an Identifier looks it up in the string pool.
+namespace replyKeys
+{
+    inline const juce::Identifier events { "events" };
+    inline const juce::Identifier time { "t" };
+    inline const juce::Identifier bytes { "b" };
+    inline const juce::Identifier kind { "k" };
+    inline const juce::Identifier capture { "capture" };
+    inline const juce::Identifier sourceNotes { "source_notes" };
+}
+
 // Parses the reply text with juce::JSON::parse, refusing first any integer of more than 18 digits:
 // JUCE accumulates those in a 64-bit integer that overflows, so 2^64 + 144 would read as 144.
 // False leaves reply void.

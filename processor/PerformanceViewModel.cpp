@@ -13,12 +13,6 @@ namespace tw
 
 namespace
 {
-    const juce::Identifier eventsId ("events");
-    const juce::Identifier timeId ("t");
-    const juce::Identifier bytesId ("b");
-    const juce::Identifier captureId ("capture");
-    const juce::Identifier sourceNotesId ("source_notes");
-
     // One reply event as the view reads it: anything that is not a well-formed short message with
     // a sane time is passed over, so nothing below indexes by an unchecked number.
     struct ViewEvent
@@ -33,11 +27,11 @@ namespace
 
     bool readViewEvent (const juce::var& element, ViewEvent& event)
     {
-        const auto* bytes = replyMember (element, bytesId).getArray();
+        const auto* bytes = replyMember (element, replyKeys::bytes).getArray();
         if (bytes == nullptr || bytes->isEmpty() || bytes->size() > 3)
             return false;
 
-        event.seconds = replyNumber (replyMember (element, timeId));
+        event.seconds = replyNumber (replyMember (element, replyKeys::time));
         if (! std::isfinite (event.seconds) || std::abs (event.seconds) > longestEventSeconds)
             return false;
 
@@ -57,7 +51,7 @@ namespace
     template <typename Visit>
     void forEachEvent (const juce::var& reply, Visit&& visit)
     {
-        const auto* events = replyMember (reply, eventsId).getArray();
+        const auto* events = replyMember (reply, replyKeys::events).getArray();
         if (events == nullptr)
             return;
         for (const auto& element : *events)
@@ -126,10 +120,10 @@ namespace
     std::vector<SourceNote> captureSourceNotes (const juce::var& reply)
     {
         std::vector<SourceNote> notes;
-        const auto& capture = replyMember (reply, captureId);
+        const auto& capture = replyMember (reply, replyKeys::capture);
         if (! isJsonObject (capture))
             return notes;
-        const auto* list = replyMember (capture, sourceNotesId).getArray();
+        const auto* list = replyMember (capture, replyKeys::sourceNotes).getArray();
         if (list == nullptr)
             return notes;
 
