@@ -169,14 +169,20 @@ namespace
         auto width = element.getIntAttribute ("editorWidth");
         auto height = element.getIntAttribute ("editorHeight");
         auto inRange = [] (int size) { return size >= 200 && size <= 8000; };
+        const bool sizeSaved = width != 0 || height != 0;
         if ((width == 0) != (height == 0))
+        {
             notes.add ("ignored a half-specified editor size");
-        else if (width == 0)
-            ; // no size saved
-        else if (inRange (width) && inRange (height))
-            shell.editorWidth = width, shell.editorHeight = height;
-        else
+        }
+        else if (sizeSaved && inRange (width) && inRange (height))
+        {
+            shell.editorWidth = width;
+            shell.editorHeight = height;
+        }
+        else if (sizeSaved)
+        {
             notes.add ("ignored an out-of-range editor size " + juce::String (width) + "x" + juce::String (height));
+        }
 
         auto tokens = juce::StringArray::fromTokens (element.getStringAttribute ("lanes"), ",", "");
         if (! tokens.isEmpty())
