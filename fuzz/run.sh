@@ -18,8 +18,14 @@ run() {
     # Seeds are copied so that what the fuzzer finds never lands in the source tree.
     for seed in "$@"; do cp "$seed" "$corpus/"; done
     echo "== $name: ${seconds}s"
-    "$build/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix="$build/$name-" -print_final_stats=1 "$corpus"
+    # The fuzzer's progress lines go to a log; its summary, or the log's end on a failure, is shown.
+    log="$build/$name.log"
+    if ! "$build/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$build/$name-" -print_final_stats=1 "$corpus" > "$log" 2>&1; then
+        tail -n 60 "$log"
+        return 1
+    fi
+    grep -E '^(Done|stat::number_of_executed_units)' "$log" || true
 }
 
 run tw_fuzz_import "$root"/tests/data/import_*.mid
