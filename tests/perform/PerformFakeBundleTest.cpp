@@ -290,3 +290,55 @@ TEST_F (PerformFakeBundleTest, AChangedTempoSourceReimportsOrRefuses)
     EXPECT_EQ (processor->perform ("standard"), "The tempo source changed since import. Import the file again.");
     EXPECT_EQ (processor->workflow.state, tw::PerformanceReady);
 }
+
+TEST_F (PerformFakeBundleTest, RetimesOnlyWhenTheTempoReallyDiffers)
+{
+    struct Case
+    {
+        double importBpm, hostBpm;
+        bool retimed;
+    };
+    const Case cases[] = { { 0.0, 90.0, false }, { 120.0, 120.0000005, false }, { 120.0, 90.0, true } };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.hostBpm);
+        SetUp();
+        processor->importBpm = c.importBpm;
+        processor->hostBpm.store (c.hostBpm);
+        processor->hostBpmKnown.store (true);
+        const auto before = processor->sourceFilePath;
+
+        ASSERT_EQ (processor->perform ("standard"), "");
+        EXPECT_EQ (processor->sourceFilePath != before, c.retimed);
+        EXPECT_EQ (processor->importBpm, c.retimed ? c.hostBpm : c.importBpm);
+    }
+}
+
+TEST_F (PerformFakeBundleTest, ReplySummaryKeepsWhatALaterReplyLeavesOut)
+{
+    answer ("printf '%s' '{\"status\":\"ok\",\"events\":[{\"t\":0,\"b\":[144,60,100]},{\"t\":0.5,\"b\":[128,60,0]}],"
+            "\"host_modulation_permitted\":true,\"capture\":{\"describe\":\"two notes\",\"note_count\":2},"
+            "\"provenance\":{\"host_module\":\"/x/zn4.py\",\"events_sha256\":\"abc\"}}'");
+    ASSERT_EQ (processor->perform ("standard"), "");
+    ASSERT_NE (processor->schedule, nullptr);
+    EXPECT_TRUE (processor->schedule->hostModulationPermitted);
+    EXPECT_EQ (processor->lastRun.eventCount, 2);
+    EXPECT_EQ (processor->lastRun.sourceNotes, 4);
+    EXPECT_EQ (processor->lastRun.describe, "two notes");
+    EXPECT_EQ (processor->lastRun.engineNotes, 2);
+    EXPECT_EQ (processor->lastRun.hostModule, "/x/zn4.py");
+    EXPECT_EQ (processor->lastRun.eventsSha256, "abc");
+
+    // Only a JSON boolean permits modulation; capture and provenance that are not objects keep
+    // the previous run's values, except the digest, which belonged to the previous events.
+    answer ("printf '%s' '{\"status\":\"ok\",\"events\":[],\"host_modulation_permitted\":\"true\","
+            "\"capture\":[1],\"provenance\":\"none\"}'");
+    ASSERT_EQ (processor->perform ("standard"), "");
+    EXPECT_FALSE (processor->schedule->hostModulationPermitted);
+    EXPECT_EQ (processor->lastRun.eventCount, 0);
+    EXPECT_EQ (processor->lastRun.describe, "two notes");
+    EXPECT_EQ (processor->lastRun.engineNotes, 2);
+    EXPECT_EQ (processor->lastRun.hostModule, "/x/zn4.py");
+    EXPECT_EQ (processor->lastRun.eventsSha256, "");
+}
