@@ -258,7 +258,9 @@ juce::Array<juce::MidiMessage> originalTempoEvents (const juce::MidiFile& picked
         for (auto* holder : *picked.getTrack (t))
         {
             auto& m = holder->message;
-            auto isKeySignature = m.isKeySignatureMetaEvent() && std::abs (m.getKeySignatureNumberOfSharpsOrFlats()) <= 7;
+            // Without its data byte a key signature would be judged by whatever byte follows it.
+            auto isKeySignature = m.isKeySignatureMetaEvent() && m.getMetaEventLength() >= 1
+                                  && std::abs (m.getKeySignatureNumberOfSharpsOrFlats()) <= 7;
             if (m.isTempoMetaEvent() || m.isTimeSignatureMetaEvent() || isKeySignature)
                 found.push_back (m);
         }

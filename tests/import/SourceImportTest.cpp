@@ -259,7 +259,8 @@ TEST (SourceImportNormalise, OriginalTempoEventsInTickOrderAcrossTracks)
 {
     SmfTrack first, second;
     first.event (0, { 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20 }).event (96, { 0xFF, 0x59, 0x02, 0xF9, 0x00 })
-         .event (0, { 0xFF, 0x59, 0x02, 0x08, 0x00 }).event (0, { 0xFF, 0x01, 0x01, 'x' }).end();
+         .event (0, { 0xFF, 0x59, 0x02, 0x08, 0x00 }).event (0, { 0xFF, 0x01, 0x01, 'x' })
+         .event (0, { 0xFF, 0x59, 0x00 }).end();
     second.event (0, { 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40 }).event (48, { 0xFF, 0x58, 0x04, 3, 2, 24, 8 })
           .event (0, { 0x90, 60, 1 }).end();
     juce::MidiFile picked;
@@ -267,13 +268,22 @@ TEST (SourceImportNormalise, OriginalTempoEventsInTickOrderAcrossTracks)
     ASSERT_EQ (si::readMidiData (bytes.getData(), bytes.getSize(), picked), "");
 
     auto events = si::originalTempoEvents (picked);
-    ASSERT_EQ (events.size(), 4); // the key signature of 8 sharps is not one
+    ASSERT_EQ (events.size(), 4); // neither 8 sharps nor a key signature without its byte is one
     EXPECT_EQ (events[0].getTempoSecondsPerQuarterNote(), 0.5);
     EXPECT_EQ (events[1].getTempoSecondsPerQuarterNote(), 1.0);
     EXPECT_TRUE (events[2].isTimeSignatureMetaEvent());
     EXPECT_EQ (events[2].getTimeStamp(), 48.0);
     EXPECT_TRUE (events[3].isKeySignatureMetaEvent());
     EXPECT_EQ (events[3].getTimeStamp(), 96.0);
+
+    // Declared empty, followed by a byte that would read as C major.
+    const juce::uint8 emptyKey[] = { 0xFF, 0x59, 0x00, 0x00 };
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage (emptyKey, 4, 0.0));
+    juce::MidiFile built;
+    built.setTicksPerQuarterNote (96);
+    built.addTrack (track);
+    EXPECT_TRUE (si::originalTempoEvents (built).isEmpty());
 }
 
 TEST (SourceImportNormalise, SeedFilesImport)
