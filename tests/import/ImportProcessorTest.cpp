@@ -132,9 +132,12 @@ TEST_F (ImportProcessor, HostTempoRetimesToBeats)
 TEST_F (ImportProcessor, FailedImportLeavesSourceAndPerformanceAsTheyWere)
 {
     auto& p = *processor;
+    p.lastRun.eventCount = 120;   // a performance of an earlier source
     ASSERT_EQ (p.importSource (melody()), "");
+    EXPECT_EQ (p.lastRun.eventCount, -1);
     p.workflow.state = tw::PerformanceReady;
     p.workflow.performedFingerprint = p.workflow.fingerprint();
+    p.lastRun.eventCount = 64;
 
     SmfTrack metaOnly;
     metaOnly.event (0, { 0xFF, 0x03, 0x01, 'x' }).end();
@@ -161,6 +164,7 @@ TEST_F (ImportProcessor, FailedImportLeavesSourceAndPerformanceAsTheyWere)
     EXPECT_EQ (p.originalSourcePath, original);
     EXPECT_EQ (p.sourceGeneration, 1);
     EXPECT_EQ (p.rollModel.sourceNotes.size(), 2u);
+    EXPECT_EQ (p.lastRun.eventCount, 64);
     juce::File (sourceFile).deleteFile();
 }
 
