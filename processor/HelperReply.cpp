@@ -110,6 +110,10 @@ bool parseReply (const juce::String& text, juce::var& reply)
         }
         if (c == '-' || juce::CharacterFunctions::isDigit (c))
         {
+            // JUCE's reader takes the character after a minus as a digit whatever it is, and at the
+            // text's end reads on past it.
+            if (c == '-' && ! juce::CharacterFunctions::isDigit (*p))
+                return false;
             int digits = c == '-' ? 0 : 1;
             while (juce::CharacterFunctions::isDigit (*p))
             {

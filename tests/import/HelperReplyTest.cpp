@@ -260,6 +260,7 @@ TEST (HelperReplyParse, RefusesIntegersTooLongToReadExactly)
         { R"({"t":-1234567890123456789})", false },
         { R"({"t":88888888888888888888.5})", false },
         { "{\"status\":", false },
+        { R"({"b":[177,-x]})", false },
     };
     for (auto [text, ok] : cases)
     {
@@ -267,4 +268,9 @@ TEST (HelperReplyParse, RefusesIntegersTooLongToReadExactly)
         EXPECT_EQ (tw::parseReply (text, reply), ok) << text;
         EXPECT_EQ (reply.isVoid(), ! ok) << text;
     }
+
+    // A minus at the end of the text, with digits behind the terminator, as a reply cut by a NUL byte.
+    const char bytes[] = "{\"b\":[177,-\0" "74555555555555555555555555555555]}";
+    juce::var reply;
+    EXPECT_FALSE (tw::parseReply (juce::String::fromUTF8 (bytes, (int) sizeof (bytes) - 1), reply));
 }
