@@ -122,9 +122,20 @@ bool parseReply (const juce::String& text, juce::var& reply)
             }
             if (digits > 18)
                 return false;
-            // The fraction and exponent are read as a double, which cannot overflow.
-            while (juce::CharacterFunctions::isDigit (*p) || *p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-')
+            // The fraction is read as a double, which cannot overflow; the exponent is read as an int.
+            if (*p == '.')
+                for (p.getAndAdvance(); juce::CharacterFunctions::isDigit (*p);)
+                    p.getAndAdvance();
+            if (*p == 'e' || *p == 'E')
+            {
                 p.getAndAdvance();
+                if (*p == '+' || *p == '-')
+                    p.getAndAdvance();
+                int exponentDigits = 0;
+                for (; juce::CharacterFunctions::isDigit (*p); p.getAndAdvance())
+                    if (++exponentDigits > 4)
+                        return false;
+            }
         }
     }
 

@@ -261,6 +261,9 @@ TEST (HelperReplyParse, RefusesIntegersTooLongToReadExactly)
         { R"({"t":88888888888888888888.5})", false },
         { "{\"status\":", false },
         { R"({"b":[177,-x]})", false },
+        { R"({"t":1.5e-300,"u":2E+12})", true },
+        { R"({"t":155E555555555555})", false },
+        { R"({"t":2.5e+99999})", false },
     };
     for (auto [text, ok] : cases)
     {
