@@ -7,9 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
     juce::var reply;
-    if (! tw::parseReply (text, reply))
+    if (! tw::parseReply (reinterpret_cast<const char*> (data), size, reply))
         return 0;
 
     zn3::Schedule schedule;

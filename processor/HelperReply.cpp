@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace tw
 {
@@ -140,6 +142,16 @@ bool parseReply (const juce::String& text, juce::var& reply)
     }
 
     return juce::JSON::parse (text, reply).wasOk();
+}
+
+bool parseReply (const char* bytes, std::size_t size, juce::var& reply)
+{
+    reply = juce::var();
+    if (size > (std::size_t) std::numeric_limits<int>::max()
+        || std::memchr (bytes, 0, size) != nullptr
+        || ! juce::CharPointer_UTF8::isValidString (bytes, (int) size))
+        return false;
+    return parseReply (juce::String::fromUTF8 (bytes, (int) size), reply);
 }
 
 bool isJsonObject (const juce::var& value)

@@ -28,6 +28,10 @@ namespace replyKeys
 // False leaves reply void.
 bool parseReply (const juce::String& text, juce::var& reply);
 
+// The same over the raw bytes of a reply, which must be UTF-8 without NUL bytes: JUCE's reader can
+// run on past an embedded NUL or a broken sequence, beyond what the text checks above can see.
+bool parseReply (const char* bytes, std::size_t size, juce::var& reply);
+
 // A JSON object, not an array: juce::var calls both "objects".
 bool isJsonObject (const juce::var& value);
 

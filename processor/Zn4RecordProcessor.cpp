@@ -943,7 +943,7 @@ juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
     const auto output = juce::String::fromUTF8 (run.output.data(), (int) run.output.size());
     // parseReply refuses integers that juce::JSON::parse would silently wrap into valid bytes.
     juce::var reply;
-    tw::parseReply (output, reply);
+    tw::parseReply (run.output.data(), run.output.size(), reply);
     if (! tw::isJsonObject (reply))
     {
         lastRun.message = output.substring (0, 400);

@@ -277,3 +277,19 @@ TEST (HelperReplyParse, RefusesIntegersTooLongToReadExactly)
     juce::var reply;
     EXPECT_FALSE (tw::parseReply (juce::String::fromUTF8 (bytes, (int) sizeof (bytes) - 1), reply));
 }
+
+TEST (HelperReplyParse, RawBytesMustBeUtf8WithoutNul)
+{
+    const std::pair<std::string, bool> cases[] = {
+        { R"({"status":"ok","message":"café é"})", true },
+        { "{\"status\":\"ok\",\"m\":\"caf\xc3\xa9\"}", true },
+        { std::string ("{\"b\":[224\xfb\0\0,1]}", 13) + ",[22222222222222222222]", false },
+        { std::string ("{\"a\":1}\0", 8) + "[22222222222222222222]", false },
+        { "{\"m\":\"\xff\xfe\"}", false },
+    };
+    for (auto& [bytes, ok] : cases)
+    {
+        juce::var reply;
+        EXPECT_EQ (tw::parseReply (bytes.data(), bytes.size(), reply), ok) << bytes;
+    }
+}
