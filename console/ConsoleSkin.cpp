@@ -1,7 +1,7 @@
 #include "console/ConsoleSkin.h"
 
 #include "console/FirstError.h"
-#include "console/JsonObject.h"
+#include "processor/JsonObject.h"
 
 namespace tw::console
 {

@@ -1,7 +1,7 @@
 #include "console/ConsoleText.h"
 
 #include "console/FirstError.h"
-#include "console/JsonObject.h"
+#include "processor/JsonObject.h"
 
 #include <cmath>
 

@@ -154,11 +154,6 @@ bool parseReply (const char* bytes, std::size_t size, juce::var& reply)
     return parseReply (juce::String::fromUTF8 (bytes, (int) size), reply);
 }
 
-bool isJsonObject (const juce::var& value)
-{
-    return value.getDynamicObject() != nullptr && ! value.isArray();
-}
-
 const juce::var& replyMember (const juce::var& object, const juce::Identifier& name)
 {
     static const juce::var none;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/JsonObject.h"
 #include "processor/Schedule.h"
 
 #include <juce_core/juce_core.h>
@@ -32,8 +33,6 @@ bool parseReply (const juce::String& text, juce::var& reply);
 // run on past an embedded NUL or a broken sequence, beyond what the text checks above can see.
 bool parseReply (const char* bytes, std::size_t size, juce::var& reply);
 
-// A JSON object, not an array: juce::var calls both "objects".
-bool isJsonObject (const juce::var& value);
 
 // A member of a reply object, or void. Cheaper than getProperty with a fresh Identifier.
 const juce::var& replyMember (const juce::var& object, const juce::Identifier& name);

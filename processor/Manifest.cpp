@@ -1,5 +1,7 @@
 #include "processor/Manifest.h"
 
+#include "processor/JsonObject.h"
+
 namespace tw
 {
 
@@ -186,7 +188,7 @@ bool readManifest (Manifest& manifest, const juce::var& root, juce::String& erro
     manifest.capabilityMaps.clear();
 
     auto touch = root["touch"];
-    if (touch.isObject() && ! touch.isArray())
+    if (isJsonObject (touch))
     {
         manifest.minPrimaryPt = (int) touch["minPrimaryPt"];
         manifest.minTransportPt = (int) touch["minTransportPt"];
