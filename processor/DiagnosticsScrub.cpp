@@ -1,6 +1,7 @@
 #include "processor/DiagnosticsScrub.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace tw
@@ -102,47 +103,48 @@ namespace
         }
         return false;
     }
-}
 
-std::string scrubPaths (const std::string& text)
-{
-    std::string_view s (text);
-    std::string output;
-    output.reserve (s.size());
-    std::size_t copyPosition = 0;
-    std::size_t searchFrom = 0;
-
-    while ((searchFrom = s.find ('/', searchFrom)) != std::string_view::npos)
+    // The path step, on UTF-8 bytes.
+    std::string scrubPaths (const std::string& text)
     {
-        auto start = searchFrom;
-        auto end = pathMatchEnd (s, start);
-        searchFrom = end;
+        std::string_view s (text);
+        std::string output;
+        output.reserve (s.size());
+        std::size_t copyPosition = 0;
+        std::size_t searchFrom = 0;
 
-        if (start < copyPosition)
-            continue;
+        while ((searchFrom = s.find ('/', searchFrom)) != std::string_view::npos)
+        {
+            auto start = searchFrom;
+            auto end = pathMatchEnd (s, start);
+            searchFrom = end;
 
-        auto candidateLength = end - start;
-        if (start > 0 && (s[start - 1] == '"' || s[start - 1] == '\''))
-            if (auto closing = s.find (s[start - 1], start); closing != std::string_view::npos)
-                candidateLength = closing - start;
+            if (start < copyPosition)
+                continue;
 
-        auto candidate = s.substr (start, candidateLength);
-        std::string replacement;
+            auto candidateLength = end - start;
+            if (start > 0 && (s[start - 1] == '"' || s[start - 1] == '\''))
+                if (auto closing = s.find (s[start - 1], start); closing != std::string_view::npos)
+                    candidateLength = closing - start;
 
-        if (auto marker = candidate.find ("/Contents/"); marker != std::string_view::npos && marker > 0)
-            replacement = "<bundle>" + std::string (candidate.substr (marker));
-        else if (startsAtUserRoot (candidate))
-            replacement = "<path removed>";
-        else
-            continue;
+            auto candidate = s.substr (start, candidateLength);
+            std::string replacement;
 
-        output.append (s.substr (copyPosition, start - copyPosition));
-        output.append (replacement);
-        copyPosition = start + candidateLength;
+            if (auto marker = candidate.find ("/Contents/"); marker != std::string_view::npos && marker > 0)
+                replacement = "<bundle>" + std::string (candidate.substr (marker));
+            else if (startsAtUserRoot (candidate))
+                replacement = "<path removed>";
+            else
+                continue;
+
+            output.append (s.substr (copyPosition, start - copyPosition));
+            output.append (replacement);
+            copyPosition = start + candidateLength;
+        }
+
+        output.append (s.substr (copyPosition));
+        return output;
     }
-
-    output.append (s.substr (copyPosition));
-    return output;
 }
 
 juce::String scrubForDiagnostics (const juce::String& input)

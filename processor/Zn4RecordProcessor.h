@@ -68,7 +68,6 @@ public:
 
     //==============================================================================
     bool isStandalone() const noexcept { return wrapperType == juce::AudioProcessor::wrapperType_Standalone; }
-    const juce::File& bundleContentsFolder() const noexcept { return bundleContents; }
 
     static juce::String settingsKey (const tw::Selection& selection) { return tw::settingsKey (selection); }
     void refreshTempo();
