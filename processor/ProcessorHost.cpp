@@ -15,7 +15,7 @@ const DiagnosticsSnapshot& ProcessorHost::diagnostics() const { return *processo
 bool ProcessorHost::isPerformanceStale()
 {
     auto& workflow = processor.workflow;
-    return workflow.holdsPerformance() && workflow.fingerprint() != workflow.performedFingerprint;
+    return workflow.holdsPerformance() && ! workflow.performanceIsCurrent();
 }
 
 bool ProcessorHost::isOutputArmed()        { return processor.workflow.isArmedState(); }
@@ -34,8 +34,7 @@ bool ProcessorHost::canPerform()
 
 bool ProcessorHost::isPerformanceReady()
 {
-    auto& workflow = processor.workflow;
-    return workflow.state == PerformanceReady && workflow.fingerprint() == workflow.performedFingerprint;
+    return processor.workflow.state == PerformanceReady && processor.workflow.performanceIsCurrent();
 }
 
 bool ProcessorHost::hasCurrentPerformance() { return processor.workflow.performanceIsCurrent(); }

@@ -3,15 +3,15 @@
 #include "processor/DiagnosticsScrub.h"
 #include "processor/Envelope.h"
 #include "processor/HelperProcess.h"
-#include "processor/PerformRetime.h"
-#include "processor/PrivateTempFolder.h"
 #include "processor/HelperReply.h"
+#include "processor/PerformRetime.h"
+#include "processor/PerformTexts.h"
 #include "processor/PerformanceExport.h"
 #include "processor/PerformanceViewModel.h"
-#include "processor/SourceImport.h"
+#include "processor/PrivateTempFolder.h"
 #include "processor/SavedState.h"
+#include "processor/SourceImport.h"
 
-#include <sstream>
 #include <thread>
 
 namespace
@@ -259,11 +259,7 @@ juce::String Zn4RecordProcessor::statusLine() const
     if (auto points = expressionLanes->totalPoints(); points > 0)
         line << separator << (int) points << " expression points";
     if (lastRun.prepareMs > 0.0)
-    {
-        std::ostringstream stream; // six significant digits, as a default stream writes a double
-        stream << lastRun.prepareMs;
-        line << separator << juce::String (stream.str()) << " ms";
-    }
+        line << separator << tw::millisecondsText (lastRun.prepareMs) << " ms";
     return line;
 }
 
@@ -304,11 +300,11 @@ void Zn4RecordProcessor::setListenToPerformed (bool performed)
 
 juce::String Zn4RecordProcessor::sendBlockedReason() const
 {
-    if (workflow.state == tw::PerformanceReady)
-        return workflow.fingerprint() == workflow.performedFingerprint
-                   ? juce::String()
-                   : juce::String ("The settings changed since this performance. Press Perform again.");
-    return "Perform first.";
+    if (workflow.state != tw::PerformanceReady)
+        return "Perform first.";
+    if (! workflow.performanceIsCurrent())
+        return "The settings changed since this performance. Press Perform again.";
+    return {};
 }
 
 //==============================================================================
