@@ -936,13 +936,12 @@ juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
                            "the helper did not finish within " + tw::millisecondsText (helperTimeoutMs / 1000.0) + " s and was stopped",
                            timedOutText);
 
-    const auto output = juce::String::fromUTF8 (run.output.data(), (int) run.output.size());
-    // parseReply refuses integers that juce::JSON::parse would silently wrap into valid bytes.
+    // parseReply refuses what juce::JSON::parse would misread: NUL bytes, broken UTF-8, numbers it overflows on.
     juce::var reply;
     tw::parseReply (run.output.data(), run.output.size(), reply);
     if (! tw::isJsonObject (reply))
     {
-        lastRun.message = output.substring (0, 400);
+        lastRun.message = juce::String::fromUTF8 (run.output.data(), (int) run.output.size()).substring (0, 400);
         return failLogged ("the helper returned no parseable payload", "helper", helperErrorText ({}),
                            "Unparseable helper output.");
     }
