@@ -130,7 +130,7 @@ juce::MidiFile takeMidiFile (const CapturedEvent* events, int count, double bpm,
 
 juce::File takeFileFor (juce::int64 millisecondsSince1970)
 {
-    return privateTempFolder().getChildFile ("zn4-captured-" + juce::String (millisecondsSince1970) + ".mid");
+    return createUniqueFile (privateTempFolder(), "zn4-captured-" + juce::String (millisecondsSince1970) + ".mid");
 }
 
 bool writeTakeFile (const juce::MidiFile& take, const juce::File& target)

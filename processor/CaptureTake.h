@@ -30,7 +30,8 @@ std::vector<SourceNote> rollNotesFromTake (const CapturedEvent* events, int coun
 // The take as a type-1 file at 30000 ticks per quarter: a tempo and metre track, then the messages.
 juce::MidiFile takeMidiFile (const CapturedEvent* events, int count, double bpm, int timeSigNumerator, int timeSigDenominator);
 
-// "zn4-captured-<milliseconds>.mid" in the temporary folder.
+// A new, empty "zn4-captured-<milliseconds>-<random>.mid" in the temporary folder, made for this
+// take alone (an empty File when none could be made).
 juce::File takeFileFor (juce::int64 millisecondsSince1970);
 
 // Writes the file, replacing any file of that name; false when nothing usable was written.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,20 @@ juce::File claimPrivateFolder (const juce::File& parent, const juce::String& nam
     if (::mkdir (path.toRawUTF8(), 0700) != 0 && errno != EEXIST)
         return {};
     return isOwnPrivateFolder (path.toRawUTF8()) ? folder : juce::File();
+}
+
+juce::File createUniqueFile (const juce::File& folder, const juce::String& readableName)
+{
+    const auto extension = juce::File (readableName).getFileExtension();
+    const auto stem = readableName.dropLastCharacters (extension.length());
+    auto pattern = folder.getChildFile (stem + "-XXXXXX" + extension).getFullPathName().toStdString();
+
+    // mkostemps opens with O_CREAT | O_EXCL and retries until it finds a free name.
+    const int fd = ::mkostemps (pattern.data(), (int) extension.getNumBytesAsUTF8(), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    ::close (fd);
+    return juce::File (juce::String (pattern));
 }
 
 juce::File privateTempFolder()

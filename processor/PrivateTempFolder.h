@@ -15,4 +15,10 @@ juce::File privateTempFolder();
 // Returns an empty File when that cannot be had.
 juce::File claimPrivateFolder (const juce::File& parent, const juce::String& name);
 
+// Creates a new empty file in <folder> named after <readableName> with a random part added before
+// its extension ("zn4-retimed-42.mid" becomes "zn4-retimed-42-a1B2c3.mid"). The name is taken
+// exclusively, so two instances or processes acting in the same millisecond never share a file.
+// Returns an empty File when no file could be made.
+juce::File createUniqueFile (const juce::File& folder, const juce::String& readableName);
+
 } // namespace tw

@@ -274,7 +274,7 @@ juce::Array<juce::MidiMessage> originalTempoEvents (const juce::MidiFile& picked
 
 juce::File normalisedFileName()
 {
-    return privateTempFolder().getChildFile ("zn4-imported-" + juce::String (juce::Time::currentTimeMillis()) + ".mid");
+    return createUniqueFile (privateTempFolder(), "zn4-imported-" + juce::String (juce::Time::currentTimeMillis()) + ".mid");
 }
 
 } // namespace tw::SourceImport

@@ -59,7 +59,8 @@ namespace SourceImport
     // tracks first at equal ticks).
     juce::Array<juce::MidiMessage> originalTempoEvents (const juce::MidiFile& picked);
 
-    // "zn4-imported-<ms since epoch>.mid" in the temporary folder.
+    // A new, empty "zn4-imported-<ms since epoch>-<random>.mid" in the temporary folder, made for
+    // this import alone (an empty File when none could be made).
     juce::File normalisedFileName();
 }
 

@@ -492,10 +492,13 @@ juce::String Zn4RecordProcessor::finishCaptureTake()
     if (! failed)
     {
         const double bpm = tempoBpm > 0.0 ? tempoBpm : 120.0;
-        failed = ! tw::writeTakeFile (tw::takeMidiFile (captureBuffer.data(), lastCaptureCount, bpm, timeSigNumerator, timeSigDenominator), take);
+        failed = take == juce::File()
+                 || ! tw::writeTakeFile (tw::takeMidiFile (captureBuffer.data(), lastCaptureCount, bpm, timeSigNumerator, timeSigDenominator), take);
         if (! failed)
             importBpm = bpm;
     }
+    if (failed && take != juce::File())
+        take.deleteFile();
     sourceFilePath = take.existsAsFile() && take.getSize() > 0 ? take.getFullPathName() : juce::String();
 
     ++sourceGeneration;
@@ -679,18 +682,24 @@ bool Zn4RecordProcessor::normaliseSource (const juce::File& file, juce::String* 
     juce::MidiFile picked;
     auto problem = tw::SourceImport::readMidiFile (file, picked);
     tw::SourceImport::Result result;
-    auto destination = tw::SourceImport::normalisedFileName();
+    juce::File destination;
 
     if (problem.isEmpty())
     {
         result = tw::SourceImport::normalise (picked, { tempoKnown, tempoBpm, timeSigNumerator, timeSigDenominator });
         problem = result.error;
     }
-    if (problem.isEmpty() && ! tw::SourceImport::write (result.normalised, destination))
-        problem = "The imported source could not be written to the temporary folder.";
+    if (problem.isEmpty())
+    {
+        destination = tw::SourceImport::normalisedFileName();
+        if (destination == juce::File() || ! tw::SourceImport::write (result.normalised, destination))
+            problem = "The imported source could not be written to the temporary folder.";
+    }
 
     if (problem.isNotEmpty())
     {
+        if (destination != juce::File())
+            destination.deleteFile();
         if (error != nullptr)
             *error = problem;
         return false;
@@ -898,11 +907,15 @@ juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
     if (tempoKnown && importBpm > 0.0 && std::abs (importBpm - tempoBpm) > 1.0e-6)
     {
         // A failed copy keeps the source it was made from: that file is still good.
-        const auto retimed = temp.getChildFile (tw::retimedFileName (juce::Time::currentTimeMillis()));
-        if (! juce::File::isAbsolutePath (sourceFilePath)
+        const auto retimed = tw::createUniqueFile (temp, tw::retimedFileName (juce::Time::currentTimeMillis()));
+        if (retimed == juce::File() || ! juce::File::isAbsolutePath (sourceFilePath)
             || ! tw::retimeSourceFile (juce::File (sourceFilePath), tempoBpm, retimed))
+        {
+            if (retimed != juce::File())
+                retimed.deleteFile();
             return fail ("the source could not be re-timed to the host tempo",
                          "The source could not be re-timed to the project tempo.");
+        }
         sourceFilePath = retimed.getFullPathName();
         importBpm = tempoBpm;
     }
@@ -915,8 +928,13 @@ juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
     if (! envelope.ok)
         return fail ("the request holds a number that is not finite", envelope.error);
 
-    const auto envelopeFile = temp.getChildFile (tw::envelopeFileName (midiMode, juce::Time::currentTimeMillis()));
-    envelopeFile.replaceWithText (envelope.text, false, false, nullptr);
+    const auto envelopeFile = tw::createUniqueFile (temp, tw::envelopeFileName (midiMode, juce::Time::currentTimeMillis()));
+    if (envelopeFile == juce::File() || ! envelopeFile.replaceWithText (envelope.text, false, false, nullptr))
+    {
+        envelopeFile.deleteFile();
+        return failLogged ("the request could not be written", "helper", "the request could not be written to the temporary folder",
+                           "The request could not be written to the temporary folder.");
+    }
 
     const double startMs = juce::Time::getMillisecondCounterHiRes();
     tw::HelperProcess helper;
