@@ -1,5 +1,5 @@
 // Any bytes picked as a MIDI file: the importer refuses or normalises, never crashes or stalls.
-#include "processor/SourceImport.h"
+#include "processor/source/SourceImport.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Any text as the engine's reply: the readers and the view model refuse or read it, never crash.
-#include "processor/HelperReply.h"
-#include "processor/PerformanceViewModel.h"
+#include "processor/perform/HelperReply.h"
+#include "processor/view/PerformanceViewModel.h"
 
 #include <cstddef>
 #include <cstdint>

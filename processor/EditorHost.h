@@ -2,7 +2,7 @@
 
 #include "processor/DiagnosticsSnapshot.h"
 #include "processor/Manifest.h"
-#include "processor/RollModel.h"
+#include "processor/view/RollModel.h"
 #include "processor/Selection.h"
 
 #include <juce_core/juce_core.h>

@@ -1,16 +1,16 @@
 #include "processor/Zn4RecordProcessor.h"
 
 #include "processor/DiagnosticsScrub.h"
-#include "processor/Envelope.h"
-#include "processor/HelperProcess.h"
-#include "processor/HelperReply.h"
-#include "processor/PerformRetime.h"
-#include "processor/PerformTexts.h"
-#include "processor/PerformanceExport.h"
-#include "processor/PerformanceViewModel.h"
-#include "processor/PrivateTempFolder.h"
+#include "processor/perform/Envelope.h"
+#include "processor/perform/HelperProcess.h"
+#include "processor/perform/HelperReply.h"
+#include "processor/perform/PerformRetime.h"
+#include "processor/perform/PerformTexts.h"
+#include "processor/playback/PerformanceExport.h"
+#include "processor/view/PerformanceViewModel.h"
+#include "processor/source/PrivateTempFolder.h"
 #include "processor/SavedState.h"
-#include "processor/SourceImport.h"
+#include "processor/source/SourceImport.h"
 
 #include <thread>
 

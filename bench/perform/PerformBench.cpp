@@ -1,4 +1,4 @@
-#include "processor/HelperProcess.h"
+#include "processor/perform/HelperProcess.h"
 #include "processor/Zn4RecordProcessor.h"
 
 #include <benchmark/benchmark.h>

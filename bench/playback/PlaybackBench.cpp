@@ -1,5 +1,5 @@
-#include "processor/Playback.h"
-#include "processor/PerformanceExport.h"
+#include "processor/playback/Playback.h"
+#include "processor/playback/PerformanceExport.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/Schedule.h"
+#include "processor/playback/Schedule.h"
 #include "processor/exact/ExactPassReport.h"
 #include "processor/exact/ReferenceTiming.h"
 

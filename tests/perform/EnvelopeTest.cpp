@@ -1,4 +1,4 @@
-#include "processor/Envelope.h"
+#include "processor/perform/Envelope.h"
 
 #include <gtest/gtest.h>
 

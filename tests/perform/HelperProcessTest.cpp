@@ -1,4 +1,4 @@
-#include "processor/HelperProcess.h"
+#include "processor/perform/HelperProcess.h"
 
 #include "PerformFixtures.h"
 

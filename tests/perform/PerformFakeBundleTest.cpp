@@ -1,5 +1,5 @@
 #include "processor/Zn4RecordProcessor.h"
-#include "processor/PrivateTempFolder.h"
+#include "processor/source/PrivateTempFolder.h"
 
 #include "PerformFixtures.h"
 

@@ -1,6 +1,6 @@
-#include "processor/PerformPayload.h"
-#include "processor/PerformRetime.h"
-#include "processor/PerformTexts.h"
+#include "processor/perform/PerformPayload.h"
+#include "processor/perform/PerformRetime.h"
+#include "processor/perform/PerformTexts.h"
 
 #include "PerformFixtures.h"
 

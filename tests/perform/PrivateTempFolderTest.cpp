@@ -1,4 +1,4 @@
-#include "processor/PrivateTempFolder.h"
+#include "processor/source/PrivateTempFolder.h"
 
 #include "PerformFixtures.h"
 

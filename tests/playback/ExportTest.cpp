@@ -1,7 +1,7 @@
 #include "PlayerRig.h"
 #include "ProcessorRig.h"
 
-#include "processor/PerformanceExport.h"
+#include "processor/playback/PerformanceExport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/Playback.h"
+#include "processor/playback/Playback.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,0 +1,131 @@
+// The two costs that must stay near JUCE's own parsers:
+//   reply:  (checked parse + readEvents + install) / juce::JSON::parse alone  <= 1.5
+//   import: normalise (read + merge + write) / juce::MidiFile::readFrom   <= 2
+#include "processor/perform/HelperReply.h"
+#include "processor/playback/ScheduleExchange.h"
+#include "processor/source/SourceImport.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+    constexpr int eventCount = 100000;
+    constexpr int noteCount = 100000;
+
+    // A performance-like reply: notes with expression controllers and bends between them.
+    const juce::String& replyText()
+    {
+        static const juce::String text = []
+        {
+            juce::Random random (7);
+            juce::MemoryOutputStream out;
+            out << "{\"status\":\"ok\",\"host_modulation_permitted\":false,\"events\":[";
+            for (int i = 0; i < eventCount; ++i)
+            {
+                auto t = i * 0.005;
+                int kind = i % 4;
+                if (i > 0)
+                    out << ",";
+                out << "{\"t\":" << juce::String (t, 6) << ",\"b\":[";
+                if (kind == 0)      out << 144 << "," << 48 + random.nextInt (24) << "," << 1 + random.nextInt (126) << "],\"k\":\"note_on\"}";
+                else if (kind == 1) out << 176 << ",11," << random.nextInt (128) << "],\"k\":\"cc11\"}";
+                else if (kind == 2) out << 224 << "," << random.nextInt (128) << "," << random.nextInt (128) << "],\"k\":\"bend\"}";
+                else                out << 128 << "," << 48 + random.nextInt (24) << ",0],\"k\":\"note_off\"}";
+            }
+            out << "]}";
+            return out.toString();
+        }();
+        return text;
+    }
+
+    void replyParseOnly (benchmark::State& state)
+    {
+        const auto& text = replyText();
+        for (auto _ : state)
+        {
+            auto reply = juce::JSON::parse (text);
+            benchmark::DoNotOptimize (reply);
+        }
+    }
+
+    void replyParseReadInstall (benchmark::State& state)
+    {
+        const auto& text = replyText();
+        tw::ScheduleExchange exchange;
+        std::unique_ptr<zn3::Schedule> owner;
+        std::atomic<zn3::Schedule*> slot { nullptr };
+
+        for (auto _ : state)
+        {
+            juce::var reply;
+            if (! tw::parseReply (text, reply))
+                state.SkipWithError ("unparseable");
+            auto schedule = std::make_unique<zn3::Schedule>();
+            juce::String error;
+            if (! tw::readEvents (reply, *schedule, error))
+                state.SkipWithError (error.toRawUTF8());
+            tw::sortByTime (*schedule);
+            exchange.publish (owner, slot, std::move (schedule));
+        }
+    }
+
+    // A two-track file at 480 ticks per quarter with a tempo map, running status and pedal.
+    const juce::MemoryBlock& midiBytes()
+    {
+        static const juce::MemoryBlock bytes = []
+        {
+            juce::Random random (11);
+            juce::MidiMessageSequence conductor, notes;
+            for (int i = 0; i < 16; ++i)
+                conductor.addEvent (juce::MidiMessage::tempoMetaEvent (400000 + i * 10000).withTimeStamp (i * 480.0 * 64));
+            for (int i = 0; i < noteCount; ++i)
+            {
+                auto note = 48 + random.nextInt (24);
+                auto start = i * 240.0;
+                notes.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (1 + random.nextInt (126))).withTimeStamp (start));
+                notes.addEvent (juce::MidiMessage::noteOff (1, note).withTimeStamp (start + 200.0));
+                if (i % 64 == 0)
+                    notes.addEvent (juce::MidiMessage::controllerEvent (1, 64, i % 128 == 0 ? 127 : 0).withTimeStamp (start));
+            }
+            juce::MidiFile file;
+            file.setTicksPerQuarterNote (480);
+            file.addTrack (conductor);
+            file.addTrack (notes);
+            juce::MemoryOutputStream out;
+            file.writeTo (out, 1);
+            return out.getMemoryBlock();
+        }();
+        return bytes;
+    }
+
+    void midiReadFrom (benchmark::State& state)
+    {
+        const auto& bytes = midiBytes();
+        for (auto _ : state)
+        {
+            juce::MemoryInputStream in (bytes, false);
+            juce::MidiFile file;
+            benchmark::DoNotOptimize (file.readFrom (in));
+        }
+    }
+
+    void midiNormalise (benchmark::State& state)
+    {
+        const auto& bytes = midiBytes();
+        const tw::SourceImport::Timing timing { true, 100.0, 4, 4 };
+        for (auto _ : state)
+        {
+            juce::MidiFile picked;
+            if (tw::SourceImport::readMidiData (bytes.getData(), bytes.getSize(), picked).isNotEmpty())
+                state.SkipWithError ("unreadable");
+            auto result = tw::SourceImport::normalise (picked, timing);
+            juce::MemoryOutputStream out;
+            benchmark::DoNotOptimize (result.normalised.writeTo (out, 1));
+        }
+    }
+}
+
+BENCHMARK (replyParseOnly)->Unit (benchmark::kMillisecond);
+BENCHMARK (replyParseReadInstall)->Unit (benchmark::kMillisecond);
+BENCHMARK (midiReadFrom)->Unit (benchmark::kMillisecond);
+BENCHMARK (midiNormalise)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,204 @@
+#include "processor/perform/HelperProcess.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tw
+{
+
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    bool makePipe (int fds[2])
+    {
+#if defined(__linux__)
+        return ::pipe2 (fds, O_CLOEXEC) == 0;
+#else
+        if (::pipe (fds) != 0)
+            return false;
+        ::fcntl (fds[0], F_SETFD, FD_CLOEXEC);
+        ::fcntl (fds[1], F_SETFD, FD_CLOEXEC);
+        return true;
+#endif
+    }
+
+    bool isExecutableFile (const char* path)
+    {
+        struct stat info {};
+        return ::stat (path, &info) == 0 && S_ISREG (info.st_mode) && ::access (path, X_OK) == 0;
+    }
+
+    int statusOf (int waitStatus)
+    {
+        if (WIFEXITED (waitStatus))
+            return WEXITSTATUS (waitStatus);
+        if (WIFSIGNALED (waitStatus))
+            return -WTERMSIG (waitStatus);
+        return -1;
+    }
+
+    int millisecondsUntil (Clock::time_point deadline)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - Clock::now()).count();
+        return left > 0 ? (int) std::min<long long> (left, 1000) : 0;
+    }
+}
+
+HelperProcess::~HelperProcess()
+{
+    killAndReap();
+    if (outputFd >= 0)
+        ::close (outputFd);
+}
+
+bool HelperProcess::start (const juce::StringArray& arguments)
+{
+    jassert (pid < 0);
+    if (arguments.isEmpty())
+        return false;
+
+    std::vector<std::string> texts;
+    for (auto& argument : arguments)
+        texts.push_back (argument.toStdString());
+    std::vector<char*> argv;
+    for (auto& text : texts)
+        argv.push_back (text.data());
+    argv.push_back (nullptr);
+
+    if (! isExecutableFile (argv[0]))
+        return false;
+
+    int fds[2];
+    if (! makePipe (fds))
+        return false;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawnattr_init (&attributes);
+
+    posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2 (&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2 (&actions, fds[1], STDERR_FILENO);
+
+    // Its own process group, so a time-out also stops whatever the child started.
+    sigset_t noSignals, defaultSignals;
+    sigemptyset (&noSignals);
+    sigemptyset (&defaultSignals);
+    sigaddset (&defaultSignals, SIGPIPE);
+    posix_spawnattr_setpgroup (&attributes, 0);
+    posix_spawnattr_setsigmask (&attributes, &noSignals);
+    posix_spawnattr_setsigdefault (&attributes, &defaultSignals);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t child = -1;
+    const int error = ::posix_spawn (&child, argv[0], &actions, &attributes, argv.data(), environ);
+
+    posix_spawn_file_actions_destroy (&actions);
+    posix_spawnattr_destroy (&attributes);
+    ::close (fds[1]);
+
+    if (error != 0)
+    {
+        ::close (fds[0]);
+        return false;
+    }
+
+    pid = child;
+    outputFd = fds[0];
+    ::fcntl (outputFd, F_SETFL, ::fcntl (outputFd, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+HelperProcess::Outcome HelperProcess::readAllAndWait (int timeoutMs)
+{
+    Outcome outcome;
+    if (pid < 0)
+        return outcome;
+
+    const auto deadline = Clock::now() + std::chrono::milliseconds (timeoutMs);
+    char buffer[65536];
+    bool open = outputFd >= 0;
+
+    while (open)
+    {
+        if (Clock::now() >= deadline)
+        {
+            outcome.timedOut = true;
+            break;
+        }
+        pollfd watch { outputFd, POLLIN, 0 };
+        const int ready = ::poll (&watch, 1, millisecondsUntil (deadline));
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+
+        for (;;)
+        {
+            const auto got = ::read (outputFd, buffer, sizeof buffer);
+            if (got > 0)
+            {
+                outcome.output.append (buffer, (size_t) got);
+                continue;
+            }
+            if (got < 0 && (errno == EINTR))
+                continue;
+            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                open = false;
+            break;
+        }
+    }
+
+    while (! outcome.timedOut)
+    {
+        int status = 0;
+        const auto done = ::waitpid (pid, &status, WNOHANG);
+        if (done == pid)
+        {
+            pid = -1;
+            outcome.exitStatus = statusOf (status);
+            break;
+        }
+        if (done < 0 && errno != EINTR)
+        {
+            pid = -1;
+            break;
+        }
+        if (Clock::now() >= deadline)
+            outcome.timedOut = true;
+        else
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    if (outcome.timedOut)
+        killAndReap();
+    return outcome;
+}
+
+void HelperProcess::killAndReap()
+{
+    if (pid < 0)
+        return;
+    // The child is not reaped yet, so its id still names its process group.
+    ::kill (-pid, SIGKILL);
+    ::kill (pid, SIGKILL);
+    int status = 0;
+    while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
+    pid = -1;
+}
+
+} // namespace tw

@@ -1,0 +1,67 @@
+#include "processor/perform/PerformRetime.h"
+
+namespace tw
+{
+
+bool retimeMidi (const juce::MidiFile& source, double bpm, juce::MidiFile& retimed)
+{
+    const int ticksPerQuarter = source.getTimeFormat();
+    if (ticksPerQuarter <= 0 || ! (bpm > 0.0))
+        return false;
+
+    retimed.clear();
+    retimed.setTicksPerQuarterNote (ticksPerQuarter);
+
+    const auto micros = (int) (60000000.0 / bpm);
+    for (int t = 0; t < source.getNumTracks(); ++t)
+    {
+        juce::MidiMessageSequence track;
+        if (t == 0)
+        {
+            const juce::uint8 tempo[] = { 0xFF, 0x51, 0x03, (juce::uint8) (micros >> 16),
+                                          (juce::uint8) (micros >> 8), (juce::uint8) micros };
+            track.addEvent (juce::MidiMessage (tempo, (int) sizeof tempo, 0.0));
+        }
+        for (auto* holder : *source.getTrack (t))
+        {
+            const auto& message = holder->message;
+            if (message.isTempoMetaEvent())
+                continue;
+            track.addEvent (message);
+        }
+        track.updateMatchedPairs();
+        retimed.addTrack (track);
+    }
+    return true;
+}
+
+bool retimeSourceFile (const juce::File& source, double bpm, const juce::File& destination)
+{
+    juce::MidiFile original;
+    {
+        juce::FileInputStream in (source);
+        if (! in.openedOk() || ! original.readFrom (in, false))
+            return false;
+    }
+
+    juce::MidiFile retimed;
+    if (! retimeMidi (original, bpm, retimed))
+        return false;
+
+    destination.deleteFile();
+    bool written = false;
+    {
+        juce::FileOutputStream out (destination, 32768);
+        written = out.openedOk() && retimed.writeTo (out, 1);
+        out.flush();
+        written = written && out.getStatus().wasOk();
+    }
+    return written && destination.existsAsFile() && destination.getSize() > 0;
+}
+
+juce::String retimedFileName (juce::int64 millisecondsSince1970)
+{
+    return "zn4-retimed-" + juce::String (millisecondsSince1970) + ".mid";
+}
+
+} // namespace tw

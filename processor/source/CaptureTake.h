@@ -1,0 +1,40 @@
+#pragma once
+
+#include "processor/source/CapturedEvent.h"
+#include "processor/view/RollModel.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+namespace tw
+{
+
+constexpr int captureSlotCount = 32768;
+
+// Makes the buffer exactly captureSlotCount empty slots, reusing its storage when it is big enough.
+void resetCaptureSlots (std::vector<CapturedEvent>& slots);
+
+// Audio thread: copies the block's one- to three-byte messages into the slots from `count` on.
+// Returns false when a message found every usable slot taken; the rest of the block is not captured.
+bool appendCapturedMessages (const juce::MidiBuffer& midi, CapturedEvent* slots, int capacity, int& count,
+                             double blockStartSeconds, double sampleRate) noexcept;
+
+// The take's note-ons and note-offs paired into notes, in the order they end; notes still
+// sounding at the end of the take end at `takeEndSeconds`.
+std::vector<SourceNote> pairCapturedNotes (const CapturedEvent* events, int count, double takeEndSeconds);
+
+// The paired notes moved so the earliest starts at 0, without notes of no length.
+std::vector<SourceNote> rollNotesFromTake (const CapturedEvent* events, int count, double takeEndSeconds);
+
+// The take as a type-1 file at 30000 ticks per quarter: a tempo and metre track, then the messages.
+juce::MidiFile takeMidiFile (const CapturedEvent* events, int count, double bpm, int timeSigNumerator, int timeSigDenominator);
+
+// A new, empty "zn4-captured-<milliseconds>-<random>.mid" in the temporary folder, made for this
+// take alone (an empty File when none could be made).
+juce::File takeFileFor (juce::int64 millisecondsSince1970);
+
+// Writes the file, replacing any file of that name; false when nothing usable was written.
+bool writeTakeFile (const juce::MidiFile& take, const juce::File& target);
+
+} // namespace tw

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "processor/view/RollModel.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+namespace tw
+{
+
+// Turning a user's Standard MIDI File into the normalised source: one merged note track at
+// 30000 ticks per quarter note, with one tempo and one time signature.
+namespace SourceImport
+{
+    constexpr int ticksPerQuarter = 30000;
+    // Larger files are not phrases; refusing them early keeps a bad pick from eating memory.
+    constexpr juce::int64 largestFileBytes = 8 * 1024 * 1024;
+    constexpr int mostEvents = 2000000;
+    // Delta times in a written file have at most 28 bits.
+    constexpr double latestTick = 268435455.0;
+
+    // The project timing an import is made under.
+    struct Timing
+    {
+        bool tempoKnown = false;
+        double tempoBpm = 120.0;
+        int timeSigNumerator = 4;
+        int timeSigDenominator = 4;
+    };
+
+    struct Result
+    {
+        juce::String error;          // empty on success: the text the user sees otherwise
+        juce::MidiFile normalised;   // written as format 1
+        int droppedEventCount = 0;
+    };
+
+    // Reads a file whole, refusing what is not MIDI, too large or has a time base that cannot
+    // be turned into seconds. Returns the error text, empty on success.
+    juce::String readMidiFile (const juce::File& file, juce::MidiFile& midi);
+    juce::String readMidiData (const void* data, size_t size, juce::MidiFile& midi);
+
+    // The normalised source of a file read by readMidiFile. The file is changed: its time stamps
+    // may be converted to seconds.
+    Result normalise (juce::MidiFile& picked, const Timing& timing);
+
+    // The bytes of the meta events that head the normalised file.
+    juce::MidiMessage tempoEvent (double tempoBpm);
+    juce::MidiMessage timeSignatureEvent (int numerator, int denominator);
+
+    // Writes format 1; false when the file cannot be written or ends up empty.
+    bool write (const juce::MidiFile& normalised, const juce::File& destination);
+
+    // The notes the rolls draw, from a normalised file; a note without a release lasts 0.25 s.
+    std::vector<SourceNote> notesOf (juce::MidiFile& normalised);
+
+    // The picked file's tempo, time-signature and key-signature events in tick order (earlier
+    // tracks first at equal ticks).
+    juce::Array<juce::MidiMessage> originalTempoEvents (const juce::MidiFile& picked);
+
+    // A new, empty "zn4-imported-<ms since epoch>-<random>.mid" in the temporary folder, made for
+    // this import alone (an empty File when none could be made).
+    juce::File normalisedFileName();
+}
+
+} // namespace tw

@@ -1,0 +1,295 @@
+#include "processor/perform/HelperReply.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::var parse (const char* json)
+    {
+        return juce::JSON::parse (juce::String (json));
+    }
+
+    struct EventCase
+    {
+        const char* events;
+        const char* error;
+    };
+
+    juce::String readError (const char* events)
+    {
+        zn3::Schedule schedule;
+        juce::String error;
+        EXPECT_FALSE (tw::readEvents (parse ((juce::String ("{\"status\":\"ok\",\"events\":") + events + "}").toRawUTF8()),
+                                      schedule, error));
+        return error;
+    }
+}
+
+TEST (HelperReplyEvents, ReadsTimesBytesAndKinds)
+{
+    zn3::Schedule schedule;
+    juce::String error;
+    ASSERT_TRUE (tw::readEvents (parse (R"({"events":[{"t":0.5,"b":[144,60,100],"k":"note_on"},{"t":0.75,"b":[248]},{"t":1,"b":[192,5]}]})"),
+                                 schedule, error)) << error;
+    ASSERT_EQ (schedule.events.size(), 3u);
+    EXPECT_DOUBLE_EQ (schedule.events[0].seconds, 0.5);
+    EXPECT_EQ (schedule.events[0].length, 3);
+    EXPECT_EQ (schedule.events[0].bytes[0], 144);
+    EXPECT_EQ (schedule.events[0].bytes[1], 60);
+    EXPECT_EQ (schedule.events[0].bytes[2], 100);
+    EXPECT_EQ (schedule.events[0].kind, "note_on");
+    EXPECT_EQ (schedule.events[1].length, 1);
+    EXPECT_EQ (schedule.events[1].kind, "");
+    EXPECT_EQ (schedule.events[2].length, 2);
+    EXPECT_FALSE (schedule.hostModulationPermitted);
+}
+
+TEST (HelperReplyEvents, EmptyArrayGivesEmptySchedule)
+{
+    zn3::Schedule schedule;
+    schedule.events.resize (4);
+    juce::String error;
+    EXPECT_TRUE (tw::readEvents (parse (R"({"events":[]})"), schedule, error));
+    EXPECT_TRUE (schedule.events.empty());
+}
+
+TEST (HelperReplyEvents, RefusesWithTheTextThatNamesTheFault)
+{
+    const EventCase cases[] = {
+        { R"([{"b":[60,100]}])",                             "event 0 has no status byte" },
+        { R"([{"b":[144,60,100]},{"b":[144,60,100]},{"b":[144,60,300]}])", "event 2 byte 2 is out of range: 300" },
+        { R"([{"b":[-1]}])",                                 "event 0 byte 0 is out of range: -1" },
+        { R"([{"b":[144,60,100,0]}])",                       "event 0 has no usable byte array" },
+        { R"([{"b":[]}])",                                   "event 0 has no usable byte array" },
+        { R"([{"t":1}])",                                    "event 0 has no usable byte array" },
+        { R"([{"b":"144"}])",                                "event 0 has no usable byte array" },
+        { R"([[144,60,100]])",                               "event 0 is not an object" },
+        { R"([5])",                                          "event 0 is not an object" },
+        // Narrowing 4294967440 to a byte would give 144.
+        { R"([{"b":[4294967440,60,100]}])",                  "event 0 byte 0 is out of range: 4294967440" },
+        { R"([{"b":[1e300]}])",                              "event 0 byte 0 is out of range: 1.0e300" },
+        { R"([{"b":[144,200,100]}])",                        "event 0 byte 1 is not a data byte: 200" },
+        { R"([{"b":[144,60]}])",                             "event 0 has 2 bytes but its status byte 144 needs 3" },
+        { R"([{"b":[192]}])",                                "event 0 has 1 bytes but its status byte 192 needs 2" },
+        { R"([{"b":[208,1,2]}])",                            "event 0 has 3 bytes but its status byte 208 needs 2" },
+        { R"([{"b":[248,1]}])",                              "event 0 has 2 bytes but its status byte 248 needs 1" },
+        { R"([{"b":[240,1,247]}])",                          "event 0 has an unplayable status byte: 240" },
+        { R"([{"t":1e9,"b":[248]}])",                        "event 0 has an unusable time: 1.0e9" },
+        { R"([{"t":-90000,"b":[248]}])",                     "event 0 has an unusable time: -90000" },
+        { R"([{"t":"nan","b":[248]}])",                      "event 0 has an unusable time: nan" },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (readError (c.events), c.error) << c.events;
+}
+
+TEST (HelperReplyEvents, RefusesRepliesThatAreNotObjects)
+{
+    for (auto* text : { "[1,2,3]", "[{\"events\":[]}]", "5", "\"ok\"", "null" })
+    {
+        zn3::Schedule schedule;
+        juce::String error;
+        EXPECT_FALSE (tw::readEvents (parse (text), schedule, error)) << text;
+        EXPECT_EQ (error, "helper payload is not an object") << text;
+    }
+
+    for (auto* text : { R"({"status":"ok"})", R"({"events":{"t":1}})", R"({"events":"none"})" })
+    {
+        zn3::Schedule schedule;
+        juce::String error;
+        EXPECT_FALSE (tw::readEvents (parse (text), schedule, error)) << text;
+        EXPECT_EQ (error, "helper payload has no 'events' array") << text;
+    }
+}
+
+TEST (HelperReplyEvents, KeepsEventsReadBeforeTheFailingOne)
+{
+    zn3::Schedule schedule;
+    juce::String error;
+    EXPECT_FALSE (tw::readEvents (parse (R"({"events":[{"t":0,"b":[144,60,1]},{"t":0.1,"b":[128,60,0]},{"b":[1]}]})"), schedule, error));
+    EXPECT_EQ (schedule.events.size(), 2u);
+}
+
+TEST (HelperReplyEvents, SortsByTimeKeepingTheOrderOfEqualTimes)
+{
+    zn3::Schedule schedule;
+    juce::String error;
+    ASSERT_TRUE (tw::readEvents (parse (R"({"events":[
+        {"t":1.0,"b":[144,62,90],"k":"a"},
+        {"t":0.0,"b":[144,60,90],"k":"b"},
+        {"t":1.0,"b":[128,60,0],"k":"c"},
+        {"t":-0.5,"b":[176,11,5],"k":"d"},
+        {"t":1.0,"b":[176,11,6],"k":"e"}]})"), schedule, error));
+
+    juce::StringArray kinds;
+    for (auto& event : schedule.events)
+        kinds.add (event.kind);
+    EXPECT_EQ (kinds.joinIntoString (","), "d,b,a,c,e");
+}
+
+TEST (HelperReplyEvents, MessageLengthsFollowTheStatus)
+{
+    const std::pair<int, int> lengths[] = { { 0x80, 3 }, { 0x9F, 3 }, { 0xA0, 3 }, { 0xB5, 3 }, { 0xC0, 2 }, { 0xDF, 2 },
+                                            { 0xE3, 3 }, { 0xF0, 0 }, { 0xF1, 2 }, { 0xF2, 3 }, { 0xF3, 2 }, { 0xF6, 1 },
+                                            { 0xF7, 0 }, { 0xF8, 1 }, { 0xFF, 1 } };
+    for (auto [status, length] : lengths)
+        EXPECT_EQ (tw::shortMessageLength (status), length) << status;
+}
+
+TEST (HelperReplyDiagnostics, CodesFollowTheTable)
+{
+    EXPECT_EQ (tw::engineDiagnosticCode ("fret_slides_unavailable"), "TW-ENG-FRET");
+    EXPECT_EQ (tw::engineDiagnosticCode ("effect_slide_amount_zero"), "TW-ENG-EFSL0");
+    EXPECT_EQ (tw::engineDiagnosticCode ("fall_off_beyond_physical_limit"), "TW-ENG-FALLMAX");
+    EXPECT_EQ (tw::engineDiagnosticCode ("vibrato_target_override"), "TW-ENG-REQ");
+    EXPECT_EQ (tw::engineDiagnosticCode ("velocity_headroom_limited"), "TW-ENG-VELMAX");
+    EXPECT_EQ (tw::engineDiagnosticCode ("Clamped"), "TW-ENG-OTHER");
+    EXPECT_EQ (tw::engineDiagnosticCode ("bend_unavailable"), "TW-ENG-OTHER");
+}
+
+TEST (HelperReplyDiagnostics, VelocityKindsShowTheirTextOthersTheFixedSentence)
+{
+    auto lines = tw::engineDiagnosticMessages (parse (R"({"diagnostics":[
+        {"kind":"velocity_headroom_rebased","text":"velocities rebased by 12"},
+        {"kind":"bend_unavailable","text":"secret detail"},
+        {"text":"no kind"},
+        {"kind":"clamped","text":""},
+        "not an object",
+        ["also", "not"]]})"));
+
+    ASSERT_EQ (lines.size(), 3);
+    EXPECT_EQ (lines[0], "velocities rebased by 12 (TW-ENG-VEL)");
+    EXPECT_EQ (lines[1], "One or more performance settings were adjusted or could not be applied. See Diagnostics for details. (TW-ENG-OTHER)");
+    EXPECT_EQ (lines[2], "One or more performance settings were adjusted or could not be applied. See Diagnostics for details. (TW-ENG-OTHER)");
+}
+
+TEST (HelperReplyDiagnostics, RecordsEightThenCountsTheRest)
+{
+    auto reply = [] (int count, int emptyIndex)
+    {
+        juce::String json ("{\"diagnostics\":[");
+        for (int i = 0; i < count; ++i)
+            json << (i > 0 ? "," : "") << "{\"kind\":\"clamped\",\"text\":\"" << (i == emptyIndex ? "" : "x") << "\"}";
+        return parse ((json + "]}").toRawUTF8());
+    };
+
+    auto ten = tw::engineDiagnosticMessages (reply (10, -1));
+    ASSERT_EQ (ten.size(), 9);
+    EXPECT_EQ (ten[8], "2 further engine diagnostics not recorded");
+
+    // The count is the array's length minus what was recorded, so a skipped entry still counts.
+    auto tenWithGap = tw::engineDiagnosticMessages (reply (10, 1));
+    ASSERT_EQ (tenWithGap.size(), 9);
+    EXPECT_EQ (tenWithGap[8], "2 further engine diagnostics not recorded");
+
+    EXPECT_EQ (tw::engineDiagnosticMessages (reply (8, -1)).size(), 8);
+    EXPECT_TRUE (tw::engineDiagnosticMessages (parse (R"({"diagnostics":{"kind":"x","text":"y"}})")).isEmpty());
+    EXPECT_TRUE (tw::engineDiagnosticMessages (parse (R"([{"kind":"x","text":"y"}])")).isEmpty());
+}
+
+TEST (HelperReplyOriginal, BuildsNoteOnAndOffPairsOnTheModeChannel)
+{
+    auto standard = tw::readOriginalEvents (parse (R"({"capture":{"source_notes":[[1.0,1.5,130,0]]}})"), false);
+    ASSERT_NE (standard, nullptr);
+    ASSERT_EQ (standard->events.size(), 2u);
+    const auto& on = standard->events[0];
+    EXPECT_EQ (on.seconds, 1.0);
+    EXPECT_EQ (on.bytes[0], 0x90);
+    EXPECT_EQ (on.bytes[1], 127);
+    EXPECT_EQ (on.bytes[2], 1);
+    EXPECT_EQ (on.kind, "original note_on");
+    const auto& off = standard->events[1];
+    EXPECT_EQ (off.seconds, 1.5);
+    EXPECT_EQ (off.bytes[0], 0x80);
+    EXPECT_EQ (off.bytes[2], 0);
+    EXPECT_EQ (off.kind, "original note_off");
+    EXPECT_FALSE (standard->hostModulationPermitted);
+
+    auto mpe = tw::readOriginalEvents (parse (R"({"capture":{"source_notes":[[1.0,1.5,-4,300]]}})"), true);
+    ASSERT_NE (mpe, nullptr);
+    EXPECT_EQ (mpe->events[0].bytes[0], 0x91);
+    EXPECT_EQ (mpe->events[0].bytes[1], 0);
+    EXPECT_EQ (mpe->events[0].bytes[2], 127);
+    EXPECT_EQ (mpe->events[1].bytes[0], 0x81);
+}
+
+TEST (HelperReplyOriginal, ReleasesBeforeTheNextNoteAtTheSameTime)
+{
+    auto list = tw::readOriginalEvents (parse (R"({"capture":{"source_notes":[[1,2,62,90],[0,1,60,90]]}})"), false);
+    ASSERT_NE (list, nullptr);
+    ASSERT_EQ (list->events.size(), 4u);
+    EXPECT_EQ (list->events[0].bytes[0], 0x90);
+    EXPECT_EQ (list->events[0].bytes[1], 60);
+    EXPECT_EQ (list->events[1].bytes[0], 0x80);
+    EXPECT_EQ (list->events[1].bytes[1], 60);
+    EXPECT_EQ (list->events[2].bytes[0], 0x90);
+    EXPECT_EQ (list->events[2].bytes[1], 62);
+    EXPECT_EQ (list->events[3].bytes[0], 0x80);
+}
+
+TEST (HelperReplyOriginal, PassesOverNotesThatWouldHangOrCannotBeTimed)
+{
+    // An end before (or at) the start would put the release ahead of the note-on.
+    auto list = tw::readOriginalEvents (parse (R"({"capture":{"source_notes":[
+        [2.0,1.0,60,90],[1.0,1.0,61,90],[0,"inf",62,90],[0,1e12,63,90],[0,1],"x",[0.5,0.75,64,90]]}})"), false);
+    ASSERT_NE (list, nullptr);
+    ASSERT_EQ (list->events.size(), 2u);
+    EXPECT_EQ (list->events[0].bytes[1], 64);
+
+    auto none = tw::readOriginalEvents (parse (R"({"capture":{"source_notes":[[0,1]]}})"), false);
+    ASSERT_NE (none, nullptr);
+    EXPECT_TRUE (none->events.empty());
+}
+
+TEST (HelperReplyOriginal, NullWithoutSourceNotes)
+{
+    for (auto* text : { R"({"capture":{}})", R"({"capture":{"source_notes":[]}})", R"({"capture":[1]})",
+                        R"({})", R"([{"capture":{"source_notes":[[0,1,60,90]]}}])" })
+        EXPECT_EQ (tw::readOriginalEvents (parse (text), false), nullptr) << text;
+}
+
+TEST (HelperReplyParse, RefusesIntegersTooLongToReadExactly)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { R"({"events":[{"b":[144,60,100]}]})", true },
+        { R"({"t":-123456789012345678})", true },
+        { R"({"t":0.0000000000000000000000001,"u":1.5e300})", true },
+        { R"({"text":"18446744073709551760 inside a text is fine \" 18446744073709551760"})", true },
+        // 2^64 + 144 wraps to 144 inside JUCE's reader.
+        { R"({"events":[{"b":[18446744073709551760]}]})", false },
+        { R"({"t":-1234567890123456789})", false },
+        { R"({"t":88888888888888888888.5})", false },
+        { "{\"status\":", false },
+        { R"({"b":[177,-x]})", false },
+        { R"({"t":1.5e-300,"u":2E+12})", true },
+        { R"({"t":155E555555555555})", false },
+        { R"({"t":2.5e+99999})", false },
+    };
+    for (auto [text, ok] : cases)
+    {
+        juce::var reply;
+        EXPECT_EQ (tw::parseReply (text, reply), ok) << text;
+        EXPECT_EQ (reply.isVoid(), ! ok) << text;
+    }
+
+    // A minus at the end of the text, with digits behind the terminator, as a reply cut by a NUL byte.
+    const char bytes[] = "{\"b\":[177,-\0" "74555555555555555555555555555555]}";
+    juce::var reply;
+    EXPECT_FALSE (tw::parseReply (juce::String::fromUTF8 (bytes, (int) sizeof (bytes) - 1), reply));
+}
+
+TEST (HelperReplyParse, RawBytesMustBeUtf8WithoutNul)
+{
+    const std::pair<std::string, bool> cases[] = {
+        { R"({"status":"ok","message":"café é"})", true },
+        { "{\"status\":\"ok\",\"m\":\"caf\xc3\xa9\"}", true },
+        { std::string ("{\"b\":[224\xfb\0\0,1]}", 13) + ",[22222222222222222222]", false },
+        { std::string ("{\"a\":1}\0", 8) + "[22222222222222222222]", false },
+        { "{\"m\":\"\xff\xfe\"}", false },
+    };
+    for (auto& [bytes, ok] : cases)
+    {
+        juce::var reply;
+        EXPECT_EQ (tw::parseReply (bytes.data(), bytes.size(), reply), ok) << bytes;
+    }
+}

@@ -1,0 +1,216 @@
+#include "tests/playback/ProcessorRig.h"
+
+#include "processor/source/CaptureTake.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+    tw::CapturedEvent captured (double seconds, std::initializer_list<int> bytes)
+    {
+        tw::CapturedEvent e;
+        e.seconds = seconds;
+        for (auto b : bytes)
+            e.bytes[(size_t) e.length++] = (std::uint8_t) b;
+        return e;
+    }
+
+    struct NoteText { double start, end; int note, velocity, channel; };
+    std::vector<NoteText> asText (const std::vector<tw::SourceNote>& notes)
+    {
+        std::vector<NoteText> list;
+        for (auto& n : notes)
+            list.push_back ({ n.start, n.end, n.note, n.velocity, n.channel });
+        return list;
+    }
+    bool operator== (const NoteText& a, const NoteText& b)
+    {
+        return a.start == b.start && a.end == b.end && a.note == b.note && a.velocity == b.velocity && a.channel == b.channel;
+    }
+    std::ostream& operator<< (std::ostream& os, const NoteText& n)
+    {
+        return os << "{" << n.start << "-" << n.end << " n" << n.note << " v" << n.velocity << " c" << n.channel << "}";
+    }
+
+    // `count` controller messages, 512 to a block.
+    void sendControllers (ProcessorRig& rig, int count)
+    {
+        for (int sent = 0; sent < count;)
+        {
+            rig.midi.clear();
+            for (int i = 0; i < 512 && sent < count; ++i, ++sent)
+                rig.midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, sent % 128), i);
+            rig.block();
+        }
+        rig.midi.clear();
+    }
+
+    const juce::String rateText ("Capture stopped because the host audio sample rate changed. Please record the phrase again.");
+    const juce::String fullText ("Capture stopped at its 32768-event limit. Nothing was discarded, but this take cannot be used.");
+}
+
+TEST (CaptureTake, PairsNotesInTheOrderTheyEnd)
+{
+    const std::vector<tw::CapturedEvent> take {
+        captured (1.0, { 0x90, 60, 100 }),
+        captured (1.5, { 0x90, 60, 80 }),   // same key again: the first note ends here
+        captured (1.6, { 0x85, 40, 0 }),    // note-off with nothing sounding
+        captured (1.7, { 0xb0, 7, 100 }),
+        captured (2.0, { 0x90, 60, 0 }),    // velocity 0 ends it
+        captured (2.1, { 0x93, 50, 70 }),
+        captured (2.2, { 0x91, 52, 70 }),
+        captured (2.3, { 0x91, 51, 60 }),
+    };
+    EXPECT_EQ (asText (tw::pairCapturedNotes (take.data(), (int) take.size(), 4.0)),
+               (std::vector<NoteText> { { 1.0, 1.5, 60, 100, 0 }, { 1.5, 2.0, 60, 80, 0 },
+                                        { 2.3, 4.0, 51, 60, 1 }, { 2.2, 4.0, 52, 70, 1 }, { 2.1, 4.0, 50, 70, 3 } }));
+
+    // The roll shows them from 0, without notes of no length.
+    const std::vector<tw::CapturedEvent> late { captured (2.5, { 0x90, 60, 100 }), captured (2.5, { 0x90, 62, 100 }),
+                                                captured (2.5, { 0x80, 62, 0 }), captured (3.0, { 0x80, 60, 0 }) };
+    EXPECT_EQ (asText (tw::rollNotesFromTake (late.data(), (int) late.size(), 3.0)),
+               (std::vector<NoteText> { { 0.0, 0.5, 60, 100, 0 } }));
+}
+
+TEST (CaptureTake, FillsSlotsUpToTheCapacityAndSkipsSystemExclusive)
+{
+    std::vector<tw::CapturedEvent> slots (3);
+    juce::MidiBuffer block;
+    const std::uint8_t sysex[] { 0xf0, 0x01, 0x02, 0xf7 };
+    block.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    block.addEvent (sysex, 4, 10);
+    block.addEvent (juce::MidiMessage::noteOff (1, 60), 480);
+    block.addEvent (juce::MidiMessage (0xf8), 960);
+
+    int count = 0;
+    EXPECT_TRUE (tw::appendCapturedMessages (block, slots.data(), 3, count, 2.0, 48000.0));
+    ASSERT_EQ (count, 3);
+    EXPECT_DOUBLE_EQ (slots[1].seconds, 2.01);
+    EXPECT_EQ (slots[1].length, 3);
+    EXPECT_EQ (slots[2].length, 1);
+    EXPECT_EQ (slots[2].bytes[0], 0xf8);
+
+    // A full buffer refuses the next message, even one it would have skipped.
+    juce::MidiBuffer more;
+    more.addEvent (sysex, 4, 0);
+    EXPECT_FALSE (tw::appendCapturedMessages (more, slots.data(), 3, count, 3.0, 48000.0));
+    EXPECT_TRUE (tw::appendCapturedMessages (juce::MidiBuffer(), slots.data(), 3, count, 3.0, 48000.0));
+}
+
+//==============================================================================
+TEST (CaptureRecording, ATakeBecomesTheSourceAndItsFile)
+{
+    ProcessorRig rig;
+    auto& p = rig.processor;
+    EXPECT_EQ (p.stopRecording(), "Not recording.");
+    ASSERT_EQ (p.recordMidi(), "");
+    EXPECT_EQ (p.recordMidi(), "Already recording.");
+    EXPECT_EQ (p.workflow.state, tw::Capturing);
+
+    // 2.5 s of silence (234.375 blocks of 512), then a note, a controller and a hanging note.
+    rig.midi.clear();
+    for (int b = 0; b < 234; ++b)
+        rig.block();
+    rig.midi.addEvent (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 90), 192);
+    rig.midi.addEvent (juce::MidiMessage::controllerEvent (2, 1, 20), 200);
+    rig.block();
+    rig.midi.clear();
+    rig.midi.addEvent (juce::MidiMessage::noteOff (2, 64), 0);
+    rig.midi.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 70), 256);
+    rig.block();
+    EXPECT_EQ (rig.midi.getNumEvents(), 2) << "incoming MIDI passes through";
+
+    EXPECT_EQ (p.stopRecording(), "");
+    EXPECT_EQ (p.workflow.state, tw::SourceReady);
+    EXPECT_EQ (p.lastRun.message, "Captured 4 MIDI event(s).");
+    EXPECT_TRUE (p.lastRun.ok);
+    EXPECT_EQ (p.sourceName, "Recorded phrase");
+    EXPECT_EQ (p.sourceNoteCount, 2);
+    ASSERT_EQ (p.rollModel.sourceNotes.size(), 2u);
+    EXPECT_DOUBLE_EQ (p.rollModel.sourceNotes[0].start, 0.0);
+    EXPECT_NEAR (p.rollModel.sourceNotes[0].end, 512.0 / 48000.0 - 192.0 / 48000.0, 1.0e-9);
+    EXPECT_NEAR (p.rollModel.sourceNotes[1].end, 236 * 512.0 / 48000.0 - (234 * 512.0 + 192.0) / 48000.0, 1.0e-9);
+
+    const juce::File file (p.sourceFilePath);
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (file.getFileName().startsWith ("zn4-captured-"));
+    juce::FileInputStream in (file);
+    juce::MidiFile midi;
+    ASSERT_TRUE (midi.readFrom (in));
+    EXPECT_EQ (midi.getTimeFormat(), 30000);
+    ASSERT_EQ (midi.getNumTracks(), 2);
+    EXPECT_TRUE (midi.getTrack (0)->getEventPointer (0)->message.isTempoMetaEvent());
+    EXPECT_DOUBLE_EQ (midi.getTrack (0)->getEventPointer (0)->message.getTempoSecondsPerQuarterNote(), 0.5);
+    EXPECT_TRUE (midi.getTrack (0)->getEventPointer (1)->message.isTimeSignatureMetaEvent());
+    // The file keeps the take's own times: 2.5 s at 120 BPM and 30000 ticks per quarter.
+    EXPECT_NEAR (midi.getTrack (1)->getEventPointer (0)->message.getTimeStamp(), 150000.0, 1.0);
+    file.deleteFile();
+}
+
+TEST (CaptureRecording, TakesThatCannotBeUsed)
+{
+    struct Case { const char* name; std::function<void (ProcessorRig&)> during; juce::String result; int state; juce::String runMessage; };
+    const Case cases[] {
+        { "nothing captured", [] (ProcessorRig& r) { r.block(); }, "", tw::NoSource, "No notes were captured." },
+        { "controllers only", [] (ProcessorRig& r) { r.midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 1), 0); r.block(); },
+          "", tw::SourceReady, "Captured 1 MIDI event(s)." },
+        { "rate changed between blocks", [] (ProcessorRig& r) { r.block(); r.processor.prepareToPlay (44100.0, 512); r.block(); },
+          rateText, tw::Error, rateText },
+        { "one message too many", [] (ProcessorRig& r)
+          { sendControllers (r, tw::captureSlotCount + 1); }, fullText, tw::Error, fullText },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorRig rig;
+        ASSERT_EQ (rig.processor.recordMidi(), "");
+        rig.midi.clear();
+        c.during (rig);
+        EXPECT_EQ (rig.processor.stopRecording(), c.result);
+        EXPECT_EQ (rig.processor.workflow.state, c.state);
+        EXPECT_EQ (rig.processor.lastRun.message, c.runMessage);
+        juce::File (rig.processor.sourceFilePath).deleteFile();
+    }
+
+    // Exactly the capacity is a usable take.
+    ProcessorRig rig;
+    ASSERT_EQ (rig.processor.recordMidi(), "");
+    rig.midi.clear();
+    sendControllers (rig, tw::captureSlotCount);
+    rig.block();
+    EXPECT_EQ (rig.processor.stopRecording(), "");
+    EXPECT_EQ (rig.processor.lastCaptureCount, tw::captureSlotCount);
+    juce::File (rig.processor.sourceFilePath).deleteFile();
+}
+
+TEST (CaptureHandOff, StoppingWhileBlocksRunNeverReadsSlotsBeingWritten)
+{
+    ProcessorRig rig;
+    std::atomic<bool> running { true };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer block;
+        block.ensureSize (4096);
+        while (running.load())
+        {
+            block.clear();
+            for (int i = 0; i < 8; ++i)
+                block.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), i);
+            rig.processor.processBlock (buffer, block);
+        }
+    });
+
+    for (int take = 0; take < 20; ++take)
+    {
+        ASSERT_EQ (rig.processor.recordMidi(), "");
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        EXPECT_EQ (rig.processor.stopRecording(), "");
+        EXPECT_EQ (rig.processor.lastCaptureCount % 8, 0) << "a block was cut in half";
+        juce::File (rig.processor.sourceFilePath).deleteFile();
+    }
+    running = false;
+    audio.join();
+}
