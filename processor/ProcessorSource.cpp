@@ -1,0 +1,125 @@
+#include "processor/Zn4RecordProcessor.h"
+
+#include "processor/source/SourceImport.h"
+
+// Source import: the chooser, the checks and the normalised copy that becomes the source.
+
+void Zn4RecordProcessor::openImportChooser()
+{
+    auto chooser = std::make_shared<juce::FileChooser> ("Import a MIDI phrase", juce::File(), "*.mid;*.midi");
+    std::weak_ptr<bool> alive = aliveFlag;
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [this, alive, chooser] (const juce::FileChooser& closed)
+    {
+        if (alive.lock() == nullptr)
+            return;
+        auto picked = closed.getResult();
+        if (! picked.existsAsFile())
+            return; // cancelled: the source and the workflow stay as they were
+        if (auto text = importSource (picked); text.isNotEmpty())
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Import MIDI", text);
+    });
+}
+
+juce::String Zn4RecordProcessor::importSource (const juce::File& picked)
+{
+    // The workflow may have moved on while the chooser was open.
+    if (auto check = workflow.checkSourceChange ("loading"); ! check.ok)
+        return check.message;
+
+    auto tempoText = workflow.tempoText;
+    refreshTempo();
+    workflow.tempoText = tempoText;
+
+    juce::String error;
+    if (! normaliseSource (picked, &error))
+    {
+        diagnostics->appendMessage ("import", "the file could not be read as MIDI, or carries no notes: " + picked.getFileName());
+        publishDiagnostics();
+        return error;
+    }
+
+    loadSourceNotes (juce::File (sourceFilePath));
+    sourceNoteCount = (int) rollModel.sourceNotes.size();
+    originalSourcePath = picked.getFullPathName();
+    importTempoKnown = tempoKnown;
+    ++sourceGeneration;
+    sourceName = picked.getFileNameWithoutExtension();
+
+    originalTempoMapValid = false;
+    originalTimeFormat = 0;
+    originalTempoEvents.clearQuick();
+    originalTempoMapGeneration = sourceGeneration;
+    juce::MidiFile own;
+    if (tw::SourceImport::readMidiFile (picked, own).isEmpty())
+    {
+        originalTimeFormat = own.getTimeFormat();
+        if (originalTimeFormat > 0)
+        {
+            originalTempoEvents = tw::SourceImport::originalTempoEvents (own);
+            originalTempoMapValid = true;
+        }
+    }
+
+    // A new source leaves no accepted performance behind it.
+    lastRun.eventCount = -1;
+    workflow.sourceLoaded();
+    if (droppedEventCount > 0)
+        diagnostics->appendMessage ("import", "normalised: " + juce::String (droppedEventCount) + " unsupported metadata event(s) removed");
+    publishDiagnostics();
+    return {};
+}
+
+bool Zn4RecordProcessor::normaliseSource (const juce::File& file, juce::String* error)
+{
+    juce::MidiFile picked;
+    auto problem = tw::SourceImport::readMidiFile (file, picked);
+    tw::SourceImport::Result result;
+    juce::File destination;
+
+    if (problem.isEmpty())
+    {
+        result = tw::SourceImport::normalise (picked, { tempoKnown, tempoBpm, timeSigNumerator, timeSigDenominator });
+        problem = result.error;
+    }
+    if (problem.isEmpty())
+    {
+        destination = tw::SourceImport::normalisedFileName();
+        if (destination == juce::File() || ! tw::SourceImport::write (result.normalised, destination))
+            problem = "The imported source could not be written to the temporary folder.";
+    }
+
+    if (problem.isNotEmpty())
+    {
+        if (destination != juce::File())
+            destination.deleteFile();
+        if (error != nullptr)
+            *error = problem;
+        return false;
+    }
+
+    droppedEventCount = result.droppedEventCount;
+    importBpm = tempoBpm;
+    sourceFilePath = destination.getFullPathName();
+    return true;
+}
+
+void Zn4RecordProcessor::loadSourceNotes (const juce::File& normalised)
+{
+    juce::MidiFile midi;
+    if (tw::SourceImport::readMidiFile (normalised, midi).isNotEmpty())
+        return;
+
+    rollModel.sourceNotes = tw::SourceImport::notesOf (midi);
+    if (rollModel.hoveredNote >= (int) rollModel.sourceNotes.size())
+        rollModel.hoveredNote = -1;
+    rollModel.performedNotes.clear();
+    rollModel.bendPoints.clear();
+
+    expressionLanes->clear();
+}
+
+tw::OriginalTiming Zn4RecordProcessor::originalTiming() const
+{
+    return { originalTempoMapValid, originalTempoMapGeneration, originalTimeFormat, &originalTempoEvents };
+}
