@@ -59,15 +59,24 @@ def humanise(plan, velocity_variance, jitter_ms, rng):
 
 
 def mark_solo(plan):
-    """A note is solo when no other note sounds with it (beyond a small tolerance)."""
+    """A note is solo when no other note sounds with it (beyond a small tolerance).
+
+    The plan is in start order. Notes a and b, b the later, overlap by
+    min(a.end, b.end) - b.start: beyond the tolerance exactly when both ends
+    pass b.start + tolerance. So a note yields to the latest end before it
+    and to the nearest later start whose note lasts beyond the tolerance, and
+    one sweep each way finds both whatever the number of notes.
+    """
+    latest_end = float("-inf")
     for n in plan:
-        n.solo = True
-    for i, a in enumerate(plan):
-        for b in plan[i + 1:]:
-            if b.start >= a.end:
-                break
-            if min(a.end, b.end) - b.start > SOLO_TOLERANCE:
-                a.solo = b.solo = False
+        n.solo = not (n.end - n.start > SOLO_TOLERANCE and latest_end - n.start > SOLO_TOLERANCE)
+        latest_end = max(latest_end, n.end)
+    next_start = None
+    for n in reversed(plan):
+        if next_start is not None and n.end - next_start > SOLO_TOLERANCE:
+            n.solo = False
+        if n.end - n.start > SOLO_TOLERANCE:
+            next_start = n.start
 
 
 def mark_phrases(plan):
