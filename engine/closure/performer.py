@@ -57,6 +57,10 @@ def perform(source, request, settings, diagnostics):
     if mpe:
         planning.assign_mpe_channels(notes)
     else:
+        # Standard output is one channel whatever the source used: its bend
+        # range, expression and pedal reach only notes that share it.
+        for n in notes:
+            n.channel = STANDARD_CHANNEL
         planning.separate_same_keys(notes)
     planning.set_owner_spans(notes, mpe)
 
@@ -104,13 +108,20 @@ def _setup(events, mpe, bend_range):
 
 
 def _keyboard_pedal(events, pedals, first, notes, mpe):
-    """The source's sustain pedal, lifted after the last note if left down."""
+    """The source's sustain pedal on the one channel that carries it, lifted
+    after the last note if left down. Where the source pedals on several
+    channels, the deepest of them counts: one channel lifting its pedal must
+    not cut the notes another still holds."""
     channel = MPE_MANAGER if mpe else STANDARD_CHANNEL
-    last = 0
+    held = {}
+    last = None
     for p in sorted(pedals, key=lambda p: p.time):
-        events.controller(p.time - first, SETUP, channel, 64, p.value, "sustain")
-        last = p.value
-    if last >= PEDAL_DOWN:
+        held[p.channel] = p.value
+        value = max(held.values())
+        if value != last:
+            events.controller(p.time - first, SETUP, channel, 64, value, "sustain")
+        last = value
+    if last is not None and last >= PEDAL_DOWN:
         events.controller(max(n.end for n in notes), SETUP, channel, 64, 0, "sustain")
 
 
