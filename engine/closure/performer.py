@@ -55,7 +55,7 @@ def perform(source, request, settings, diagnostics):
         if settings.allow_grace_notes:
             planning.add_grace_notes(notes, rng)
     if mpe:
-        planning.assign_mpe_channels(notes)
+        _remark_voices(*planning.assign_mpe_channels(notes), diagnostics)
     else:
         # Standard output is one channel whatever the source used: its bend
         # range, expression and pedal reach only notes that share it.
@@ -195,6 +195,16 @@ def _remark_settings(request, s, ctx, mpe, diagnostics):
     if request.vibrato_target is not None:
         diagnostics.add("vibrato_target_override",
                         "the request sets the vibrato depth to %g semitones" % request.vibrato_target)
+
+
+def _remark_voices(stolen, left_out, diagnostics):
+    if stolen == 0:
+        return
+    text = ("more notes sounded at once than the fifteen MPE voices hold: %d took the voice of the note "
+            "that had sounded longest, which ended there" % stolen)
+    if left_out:
+        text += "; %d of those began with the note that took their voice and were left out" % left_out
+    diagnostics.add("clamped", text, severity="warning")
 
 
 def _remark_keyboard(s, diagnostics):

@@ -1,5 +1,6 @@
 import json
 import os
+import re
 import subprocess
 import unittest
 
@@ -74,7 +75,27 @@ class StandardAndMpe(EngineCase):
     def test_more_than_fifteen_simultaneous_notes_share_no_channel(self):
         cluster = [(0, 960, 40 + i, 80) for i in range(20)]
         self.midi = self.files.write("cluster.mid", melody(cluster))
-        check_ok_reply(self, self.perform("mpe"), 20, True)
+        reply = self.perform("mpe", overrides=QUIET)
+        check_ok_reply(self, reply, 20, True)
+        # The five placed first give way; each later note keeps its voice.
+        self.assertEqual(sorted(n[3] for n in notes(reply)), list(range(45, 60)))
+        self.assertEqual(diagnostic_kinds(reply), ["clamped"])
+        self.assertEqual(re.findall(r"\d+", reply["diagnostics"][0]["text"]), ["5", "5"], "stolen, left out")
+
+    def test_past_fifteen_voices_the_longest_sounding_note_yields(self):
+        # A note enters every 0.125 s and lasts 2 s: from the sixteenth on, each
+        # takes the voice of the note fifteen before it, which ends there.
+        entries = [(i * 120, 1920, 40 + i % 40, 80) for i in range(40)]
+        self.midi = self.files.write("entries.mid", melody(entries))
+        reply = self.perform("mpe", overrides=QUIET)
+        check_ok_reply(self, reply, 40, True)
+        played = notes(reply)
+        self.assertEqual(len(played), 40, "no note may be lost")
+        for i, (start, end, channel, _, _) in enumerate(played[:25]):
+            later = played[i + 15]
+            self.assertEqual((end, channel), (later[0], later[2]), "note %d" % i)
+        self.assertEqual(diagnostic_kinds(reply), ["clamped"])
+        self.assertEqual(re.findall(r"\d+", reply["diagnostics"][0]["text"]), ["25"], "stolen, none left out")
 
     def test_one_seed_gives_one_performance(self):
         first = self.perform("mpe", seed=7)

@@ -58,6 +58,11 @@ def cluster(count):
     return [Note(i * 0.1, i * 0.1 + 2.0, 40 + i % 48, 90, i % 2) for i in range(count)]
 
 
+def chords(count):
+    """Twenty-note chords, one a second: five notes of each find no free MPE voice."""
+    return [Note(i // 20, i // 20 + 0.9, 40 + i % 20, 90, 0) for i in range(count)]
+
+
 def work(notes, output, instrument="synth_lead"):
     """Note reads and plan hand-outs of one whole performance of `notes`."""
     request = Request(midi_path="x.mid", instrument=instrument, output=output, player="fusion_lead",
@@ -75,7 +80,7 @@ class Scaling(unittest.TestCase):
     # Four times the notes must cost about four times the work: anything that
     # walks the rest of the plan for each note grows sixteen-fold.
     def test_work_grows_linearly_with_the_note_count(self):
-        for shape in (line, cluster):
+        for shape in (line, cluster, chords):
             for output, instrument in (("standard", "synth_lead"), ("mpe", "synth_lead"), ("standard", "piano")):
                 with self.subTest(shape=shape.__name__, output=output, instrument=instrument):
                     small = work(shape(300), output, instrument)
