@@ -200,10 +200,10 @@ def _remark_settings(request, s, ctx, mpe, diagnostics):
 def _remark_voices(stolen, left_out, diagnostics):
     if stolen == 0:
         return
-    text = ("more notes sounded at once than the fifteen MPE voices hold: %d took the voice of the note "
-            "that had sounded longest, which ended there" % stolen)
+    text = ("%d notes found all fifteen MPE voices sounding and took the voice of the note that had "
+            "sounded longest, which ended there" % stolen)
     if left_out:
-        text += "; %d of those began with the note that took their voice and were left out" % left_out
+        text += "; %d of the notes that gave way had only just begun and were left out" % left_out
     diagnostics.add("clamped", text, severity="warning")
 
 

@@ -63,9 +63,11 @@ def mark_solo(plan):
 
     The plan is in start order. Notes a and b, b the later, overlap by
     min(a.end, b.end) - b.start: beyond the tolerance exactly when both ends
-    pass b.start + tolerance. So a note yields to the latest end before it
-    and to the nearest later start whose note lasts beyond the tolerance, and
-    one sweep each way finds both whatever the number of notes.
+    pass b.start + tolerance. So a note longer than the tolerance is not solo
+    when the latest end before it passes its start by more than that, and any
+    note is not solo when its end passes by more than that the nearest later
+    start of a note longer than the tolerance. One sweep each way finds both,
+    instead of comparing every pair.
     """
     latest_end = float("-inf")
     for n in plan:
