@@ -60,7 +60,7 @@ def cluster(count):
 
 def chords(count):
     """Twenty-note chords, one a second: five notes of each find no free MPE voice."""
-    return [Note(i // 20, i // 20 + 0.9, 40 + i % 20, 90, 0) for i in range(count)]
+    return [Note(float(i // 20), i // 20 + 0.9, 40 + i % 20, 90, 0) for i in range(count)]
 
 
 def work(notes, output, instrument="synth_lead"):
