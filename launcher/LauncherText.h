@@ -12,8 +12,10 @@ extern "C" {
 enum { TW_LAUNCHER_PATH_MAX = 1024 };
 
 /* Writes the JSON string body of `text` (without the surrounding quotes) into
-   `out`. Returns the length the full result needs, like snprintf; the result
-   is complete only when that is below `outSize`. */
+   `out`. Well-formed UTF-8 is kept; any other byte becomes \u00XX, so the
+   result is valid JSON whatever bytes a path holds. Returns the length the
+   full result needs, like snprintf; the result is complete only when that is
+   below `outSize`. */
 size_t twJsonEscape (const char* text, char* out, size_t outSize);
 
 /* Formats the launcher's one-line error reply, line feed included.

@@ -17,6 +17,12 @@ GcmCipher::GcmCipher (Direction d, const std::uint8_t* key, const std::uint8_t* 
     // caller had queued before stay.
     ERR_set_mark();
 
+    // Without a nonce OpenSSL would seal under a random one of its own, and
+    // nobody could open the result; without a key it refuses by itself. Both
+    // are turned away here alike.
+    if (key == nullptr || nonce == nullptr)
+        return;
+
     ctx = EVP_CIPHER_CTX_new();
     if (ctx == nullptr)
         return;

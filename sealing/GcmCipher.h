@@ -32,7 +32,7 @@ public:
     GcmCipher (const GcmCipher&) = delete;
     GcmCipher& operator= (const GcmCipher&) = delete;
 
-    /** False when OpenSSL refused the context, key or nonce. */
+    /** False when the key or nonce is missing or OpenSSL refused the context, key or nonce. */
     bool isReady() const noexcept { return ready; }
 
     bool addAad (const std::uint8_t* aad, std::size_t size);

@@ -4,8 +4,8 @@
 /* AES-256-GCM sealing for programs outside Tarnwell.
    Key 32 bytes, nonce 12 bytes, tag 16 bytes; lengths below 1 mean empty.
    Results: 0 success, 1 cryptographic or authentication failure,
-   2 length mismatch. Outputs are written only when the result is 0, and an
-   output may be the same buffer as its input. */
+   2 length mismatch. A null key or nonce gives 1. Outputs are written only
+   when the result is 0, and an output may be the same buffer as its input. */
 
 #include <stdint.h>
 

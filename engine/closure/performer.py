@@ -55,8 +55,12 @@ def perform(source, request, settings, diagnostics):
         if settings.allow_grace_notes:
             planning.add_grace_notes(notes, rng)
     if mpe:
-        planning.assign_mpe_channels(notes)
+        _remark_voices(*planning.assign_mpe_channels(notes), diagnostics)
     else:
+        # Standard output is one channel whatever the source used: its bend
+        # range, expression and pedal reach only notes that share it.
+        for n in notes:
+            n.channel = STANDARD_CHANNEL
         planning.separate_same_keys(notes)
     planning.set_owner_spans(notes, mpe)
 
@@ -104,13 +108,20 @@ def _setup(events, mpe, bend_range):
 
 
 def _keyboard_pedal(events, pedals, first, notes, mpe):
-    """The source's sustain pedal, lifted after the last note if left down."""
+    """The source's sustain pedal on the one channel that carries it, lifted
+    after the last note if left down. Where the source pedals on several
+    channels, the deepest of them counts: one channel lifting its pedal must
+    not cut the notes another still holds."""
     channel = MPE_MANAGER if mpe else STANDARD_CHANNEL
-    last = 0
+    held = {}
+    last = None
     for p in sorted(pedals, key=lambda p: p.time):
-        events.controller(p.time - first, SETUP, channel, 64, p.value, "sustain")
-        last = p.value
-    if last >= PEDAL_DOWN:
+        held[p.channel] = p.value
+        value = max(held.values())
+        if value != last:
+            events.controller(p.time - first, SETUP, channel, 64, value, "sustain")
+        last = value
+    if last is not None and last >= PEDAL_DOWN:
         events.controller(max(n.end for n in notes), SETUP, channel, 64, 0, "sustain")
 
 
@@ -184,6 +195,16 @@ def _remark_settings(request, s, ctx, mpe, diagnostics):
     if request.vibrato_target is not None:
         diagnostics.add("vibrato_target_override",
                         "the request sets the vibrato depth to %g semitones" % request.vibrato_target)
+
+
+def _remark_voices(stolen, left_out, diagnostics):
+    if stolen == 0:
+        return
+    text = ("%d notes found all fifteen MPE voices sounding and took the voice of the note that had "
+            "sounded longest, which ended there" % stolen)
+    if left_out:
+        text += "; %d of the notes that gave way had only just begun and were left out" % left_out
+    diagnostics.add("clamped", text, severity="warning")
 
 
 def _remark_keyboard(s, diagnostics):

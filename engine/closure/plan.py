@@ -59,15 +59,26 @@ def humanise(plan, velocity_variance, jitter_ms, rng):
 
 
 def mark_solo(plan):
-    """A note is solo when no other note sounds with it (beyond a small tolerance)."""
+    """A note is solo when no other note sounds with it (beyond a small tolerance).
+
+    The plan is in start order. Notes a and b, b the later, overlap by
+    min(a.end, b.end) - b.start: beyond the tolerance exactly when both ends
+    pass b.start + tolerance. So a note longer than the tolerance is not solo
+    when the latest end before it passes its start by more than that, and any
+    note is not solo when its end passes by more than that the nearest later
+    start of a note longer than the tolerance. One sweep each way finds both,
+    instead of comparing every pair.
+    """
+    latest_end = float("-inf")
     for n in plan:
-        n.solo = True
-    for i, a in enumerate(plan):
-        for b in plan[i + 1:]:
-            if b.start >= a.end:
-                break
-            if min(a.end, b.end) - b.start > SOLO_TOLERANCE:
-                a.solo = b.solo = False
+        n.solo = not (n.end - n.start > SOLO_TOLERANCE and latest_end - n.start > SOLO_TOLERANCE)
+        latest_end = max(latest_end, n.end)
+    next_start = None
+    for n in reversed(plan):
+        if next_start is not None and n.end - next_start > SOLO_TOLERANCE:
+            n.solo = False
+        if n.end - n.start > SOLO_TOLERANCE:
+            next_start = n.start
 
 
 def mark_phrases(plan):
@@ -124,25 +135,35 @@ def separate_same_keys(plan):
 
 
 def assign_mpe_channels(plan):
-    """One member channel per sounding note, the longest-idle channel first;
-    when more than fifteen sound at once the earliest-started note yields."""
-    sounding = {}
-    kept = []
-    for n in plan:
-        free = [c for c in MPE_MEMBERS if c not in sounding or sounding[c].end <= n.start]
+    """One member channel per sounding note, the longest-idle channel first.
+
+    With all fifteen sounding, the new note takes the channel of the note that
+    has sounded longest, the first placed among equal starts, so that a chord
+    of more than fifteen does not keep evicting the note placed just before.
+    The yielding note ends there, or is left out when it would not have
+    sounded for MIN_NOTE. Returns how many notes yielded and how many of
+    them were left out.
+    """
+    sounding = {}    # channel: (index in the plan, note)
+    left_out = set()
+    stolen = 0
+    for i, n in enumerate(plan):
+        free = [c for c in MPE_MEMBERS if c not in sounding or sounding[c][1].end <= n.start]
         if free:
-            channel = min(free, key=lambda c: (sounding[c].end if c in sounding else -1.0, c))
+            channel = min(free, key=lambda c: (sounding[c][1].end if c in sounding else -1.0, c))
         else:
-            channel = min(sounding, key=lambda c: (sounding[c].start, c))
-            stolen = sounding[channel]
-            if n.start - stolen.start < MIN_NOTE:
-                kept.remove(stolen)
+            channel = min(sounding, key=lambda c: (sounding[c][1].start, sounding[c][0]))
+            index, oldest = sounding[channel]
+            stolen += 1
+            if n.start - oldest.start < MIN_NOTE:
+                left_out.add(index)
             else:
-                stolen.end = n.start
+                oldest.end = n.start
         n.channel = channel
-        sounding[channel] = n
-        kept.append(n)
-    plan[:] = kept
+        sounding[channel] = (i, n)
+    if left_out:
+        plan[:] = [n for i, n in enumerate(plan) if i not in left_out]
+    return stolen, len(left_out)
 
 
 def set_owner_spans(plan, mpe):

@@ -2,6 +2,7 @@
 map, SMPTE timing; meta and system-exclusive events are skipped."""
 
 import bisect
+from collections import deque
 from dataclasses import dataclass, field
 
 MAX_FILE_BYTES = 64 * 1024 * 1024
@@ -112,11 +113,12 @@ def parse_midi_bytes(data, track=0, bpm=None):
         status = e.data[0] & 0xF0
         channel = e.data[0] & 0x0F
         if status == 0x90 and e.data[2] > 0:
-            open_notes.setdefault((channel, e.data[1]), []).append((to_seconds(e.tick), e.data[2]))
+            # A queue per key: a file may stack thousands of onsets of one key before their releases.
+            open_notes.setdefault((channel, e.data[1]), deque()).append((to_seconds(e.tick), e.data[2]))
         elif status == 0x80 or status == 0x90:
             waiting = open_notes.get((channel, e.data[1]))
             if waiting:
-                start, velocity = waiting.pop(0)
+                start, velocity = waiting.popleft()
                 result.notes.append(Note(start, to_seconds(e.tick), e.data[1], velocity, channel))
         elif status == 0xB0 and e.data[1] == 64:
             result.pedals.append(Pedal(to_seconds(e.tick), channel, e.data[2]))

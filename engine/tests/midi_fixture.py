@@ -35,14 +35,16 @@ def tempo_meta(microseconds):
 def melody(notes, ppq=480, tempo=500000, channel=0, pedals=()):
     """A two-track file like the processor's normalised source.
 
-    notes: (start tick, length ticks, note, velocity); pedals: (tick, value).
+    notes: (start tick, length ticks, note, velocity[, channel]);
+    pedals: (tick, value[, channel]); `channel` where they name none.
     """
     timed = []
-    for start, length, note, velocity in notes:
-        timed.append((start + length, 0, [0x80 | channel, note, 0]))
-        timed.append((start, 1, [0x90 | channel, note, velocity]))
-    for tick, value in pedals:
-        timed.append((tick, 0, [0xB0 | channel, 64, value]))
+    for start, length, note, velocity, *own in notes:
+        c = own[0] if own else channel
+        timed.append((start + length, 0, [0x80 | c, note, 0]))
+        timed.append((start, 1, [0x90 | c, note, velocity]))
+    for tick, value, *own in pedals:
+        timed.append((tick, 0, [0xB0 | (own[0] if own else channel), 64, value]))
     timed.sort(key=lambda e: (e[0], e[1]))
     events, now = [], 0
     for tick, _, data in timed:

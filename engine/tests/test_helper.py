@@ -1,5 +1,6 @@
 import json
 import os
+import re
 import subprocess
 import unittest
 
@@ -43,6 +44,23 @@ class StandardAndMpe(EngineCase):
         self.assertTrue(controllers(reply, 11), "no CC11 expression")
         self.assertTrue(channel_messages(reply, 0xD), "no pressure contour")
 
+    def test_standard_puts_a_source_on_several_channels_onto_one(self):
+        # The line and the chord's root on channel 1, the rest of the chord on channel 2,
+        # its 64 doubled on channel 3, and a second 60 on channel 4 while the first
+        # still sounds, which one channel can only sound one after the other.
+        spread = [(s, l, n, v, 1 if s >= 3600 and n != 60 else 0) for s, l, n, v in PHRASE]
+        spread += [(s, l, n, v, 2) for s, l, n, v in PHRASE if s >= 3600 and n == 64]
+        spread += [(3840, 480, 60, 80, 3)]
+        self.midi = self.files.write("channels.mid", melody(spread))
+        for instrument in ("synth_lead", "piano"):
+            with self.subTest(instrument=instrument):
+                reply = self.perform(instrument=instrument, overrides=QUIET)
+                check_ok_reply(self, reply, len(spread), False)
+                self.assertEqual({e["b"][0] & 0x0F for e in reply["events"]}, {0})
+                played = [(round(s, 6), n) for s, _, _, n, _ in notes(reply)]
+                self.assertEqual(played.count((3.75, 64)), 1, "doubled onsets make one note")
+                self.assertIn((4.0, 60), played)
+
     def test_mpe_configures_the_zone_and_gives_each_sounding_note_a_channel(self):
         reply = self.perform("mpe", overrides={"mpe_bend_range": 24})
         head = [e["b"] for e in reply["events"][:3]]
@@ -57,7 +75,27 @@ class StandardAndMpe(EngineCase):
     def test_more_than_fifteen_simultaneous_notes_share_no_channel(self):
         cluster = [(0, 960, 40 + i, 80) for i in range(20)]
         self.midi = self.files.write("cluster.mid", melody(cluster))
-        check_ok_reply(self, self.perform("mpe"), 20, True)
+        reply = self.perform("mpe", overrides=QUIET)
+        check_ok_reply(self, reply, 20, True)
+        # The five placed first give way; each later note keeps its voice.
+        self.assertEqual(sorted(n[3] for n in notes(reply)), list(range(45, 60)))
+        self.assertEqual(diagnostic_kinds(reply), ["clamped"])
+        self.assertEqual(re.findall(r"\d+", reply["diagnostics"][0]["text"]), ["5", "5"], "stolen, left out")
+
+    def test_past_fifteen_voices_the_longest_sounding_note_yields(self):
+        # A note enters every 0.125 s and lasts 2 s: from the sixteenth on, each
+        # takes the voice of the note fifteen before it, which ends there.
+        entries = [(i * 120, 1920, 40 + i % 40, 80) for i in range(40)]
+        self.midi = self.files.write("entries.mid", melody(entries))
+        reply = self.perform("mpe", overrides=QUIET)
+        check_ok_reply(self, reply, 40, True)
+        played = notes(reply)
+        self.assertEqual(len(played), 40, "no note may be lost")
+        for i, (start, end, channel, _, _) in enumerate(played[:25]):
+            later = played[i + 15]
+            self.assertEqual((end, channel), (later[0], later[2]), "note %d" % i)
+        self.assertEqual(diagnostic_kinds(reply), ["clamped"])
+        self.assertEqual(re.findall(r"\d+", reply["diagnostics"][0]["text"]), ["25"], "stolen, none left out")
 
     def test_one_seed_gives_one_performance(self):
         first = self.perform("mpe", seed=7)
@@ -216,6 +254,15 @@ class Piano(EngineCase):
         pedal_values = [e["b"][2] for e in controllers(reply, 64)]
         self.assertEqual(pedal_values, [127, 0, 127, 0], "the pedal is lifted after the last note")
         self.assertEqual(diagnostic_kinds(reply), ["suppressed"])
+
+    def test_pedals_on_several_channels_hold_while_any_is_down(self):
+        pedals = [(0, 127, 0), (480, 100, 1), (960, 0, 0), (1920, 0, 1), (2400, 127, 1)]
+        self.midi = self.files.write("pedals.mid", melody(PHRASE, pedals=pedals))
+        for output in ("standard", "mpe"):
+            with self.subTest(output=output):
+                reply = self.perform(output, instrument="piano", player="neutral", overrides=QUIET)
+                pedal = [(e["t"], e["b"][0] & 0x0F, e["b"][2]) for e in controllers(reply, 64)]
+                self.assertEqual(pedal, [(0.0, 0, 127), (1.0, 0, 100), (2.0, 0, 0), (2.5, 0, 127), (4.25, 0, 0)])
 
 
 class ThroughTheScript(EngineCase):

@@ -104,6 +104,12 @@ std::vector<Case> cases()
               return errorLine ("HELPER_LOST", "execv " + b.root + "/Q\\\"uo\\\\te.app/Contents/Resources/runtime/bin/python3"
                                                    + ": No such file or directory");
           } },
+        // A folder named in Latin-1 is not UTF-8: the line must stay valid JSON.
+        { "interpreter path with a Latin-1 byte is escaped", "Caf\xe9.app", 0, true, Args::envelope, false, 2, nothing,
+          [] (const Bundle& b) {
+              return errorLine ("HELPER_LOST", "execv " + b.root + "/Caf\\u00e9.app/Contents/Resources/runtime/bin/python3"
+                                                   + ": No such file or directory");
+          } },
         { "starts the interpreter with fixed argv, clean environment and the envelope as stdin", "Tarnwell.app", 0,
           false, Args::envelope, false, 7, startedOutput, nothing },
         { "further arguments change nothing", "Tarnwell.app", 0, false, Args::envelopeAndExtras, false, 7,

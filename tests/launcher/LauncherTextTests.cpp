@@ -40,6 +40,28 @@ TEST (LauncherText, EscapesEveryCharacterThatWouldBreakAJsonString)
         EXPECT_EQ (escape (c.in), c.out) << c.in;
 }
 
+// A path is bytes: what is not well-formed UTF-8 must not reach the line raw,
+// or the processor refuses the whole reply.
+TEST (LauncherText, KeepsWellFormedUtf8AndEscapesEveryOtherByte)
+{
+    struct Case { const char* what; std::string in, out; };
+    const Case cases[] = {
+        { "Latin-1 folder name", "/Users/r\xe9gis/Mus\xefk.app", "/Users/r\\u00e9gis/Mus\\u00efk.app" },
+        { "Latin-1 byte before a quote", "\xfc\"", "\\u00fc\\\"" },
+        { "two, three and four bytes", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9" },
+        { "highest code points", "\xed\x9f\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf", "\xed\x9f\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf" },
+        { "lone continuation", "a\x80" "b", "a\\u0080b" },
+        { "sequence cut by the end", "a\xe2\x82", "a\\u00e2\\u0082" },
+        { "sequence cut by ASCII", "\xf0\x9f\x8ex", "\\u00f0\\u009f\\u008ex" },
+        { "overlong slash", "\xc0\xaf\xe0\x80\xaf", "\\u00c0\\u00af\\u00e0\\u0080\\u00af" },
+        { "surrogate", "\xed\xa0\x80", "\\u00ed\\u00a0\\u0080" },
+        { "beyond U+10FFFF", "\xf4\x90\x80\x80\xf5\xff", "\\u00f4\\u0090\\u0080\\u0080\\u00f5\\u00ff" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (escape (c.in), c.out) << c.what;
+}
+
 TEST (LauncherText, EscapeReportsTheLengthItNeedsWhenTheBufferIsShort)
 {
     char out[4];

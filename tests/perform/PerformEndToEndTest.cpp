@@ -90,3 +90,42 @@ TEST_F (PerformEndToEndTest, PianoRunsTheExactPass)
     for (auto& event : processor->schedule->events)
         EXPECT_NE (event.bytes[0] & 0xF0, 0xE0);
 }
+
+// Two hands on two channels: the standard performance still comes out on one
+// channel, so the exact pass takes it instead of passing it by.
+TEST_F (PerformEndToEndTest, PianoOnTwoSourceChannelsRunsTheExactPass)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    const int melody[] = { 72, 74, 76, 77, 79, 77, 76, 74 };
+    const int bass[] = { 48, 43, 45, 41 };
+    for (int i = 0; i < 8; ++i)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, melody[i], (juce::uint8) 90), i * 480.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, melody[i]), i * 480.0 + 430.0);
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (2, bass[i], (juce::uint8) 70), i * 960.0);
+        track.addEvent (juce::MidiMessage::noteOff (2, bass[i]), i * 960.0 + 900.0);
+    }
+    track.sort();
+    track.updateMatchedPairs();
+
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    auto file = scratch.root.getChildFile ("two-hands.mid");
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (midi.writeTo (out, 1));
+    }
+    ASSERT_EQ (processor->importSource (file), "");
+
+    processor->selection->instrument = "piano";
+    processor->selection->style = "piano_legato";
+    ASSERT_EQ (perform ("standard"), "");
+    expectAccepted();
+    EXPECT_EQ (noteChannels(), std::set<int> { 0 });
+    EXPECT_EQ (processor->exactPassReport.status, "APPLIED") << processor->exactPassReport.detail;
+}

@@ -125,6 +125,38 @@ TEST_F (BroltContract, NegativeCiphertextLengthCountsAsEmpty)
     EXPECT_EQ (out, Bytes (4, untouched));
 }
 
+// A missing nonce used to seal under one OpenSSL drew at random: result 0 and
+// a ciphertext nobody could open. Key and nonce are refused alike, with and
+// without data, and no output is written.
+TEST_F (BroltContract, MissingKeyOrNonceIsRefusedAndNothingWritten)
+{
+    const auto sealed = seal (key, nonce, aad, plaintext);
+    ASSERT_EQ (sealed.result, 0);
+
+    struct Case { const char* what; const std::uint8_t* key; const std::uint8_t* nonce; std::int64_t length; };
+    const Case cases[] = {
+        { "no nonce", key.data(), nullptr, 37 },
+        { "no nonce, empty data", key.data(), nullptr, 0 },
+        { "no key", nullptr, nonce.data(), 37 },
+        { "no key, empty data", nullptr, nonce.data(), 0 },
+        { "neither", nullptr, nullptr, 37 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Bytes ct (37, untouched), tag (16, untouched), back (37, untouched);
+
+        EXPECT_EQ (brolt_seal (c.key, c.nonce, aad.data(), 13, plaintext.data(), c.length, ct.data(), tag.data()), 1);
+        EXPECT_EQ (ct, Bytes (37, untouched));
+        EXPECT_EQ (tag, Bytes (16, untouched));
+
+        EXPECT_EQ (brolt_open (c.key, c.nonce, aad.data(), 13, sealed.ciphertext.data(), c.length,
+                               sealed.tag.data(), back.data()), 1);
+        EXPECT_EQ (back, Bytes (37, untouched));
+    }
+}
+
 TEST_F (BroltContract, SealAndOpenInPlaceMatchSeparateBuffers)
 {
     const auto reference = seal (key, nonce, aad, plaintext);
