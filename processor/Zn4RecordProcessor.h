@@ -246,6 +246,8 @@ private:
     void loadManifest();
 
     void applyRestoredState (const tw::Selection&, const tw::ShellState&, const juce::StringArray& notes);
+    // A refused state changes nothing but the notes that say why.
+    void keepStateWithNotes (const juce::StringArray& notes);
 
     const juce::File bundleContents;
     juce::String manifestLoadNote;
