@@ -36,8 +36,8 @@ namespace SourceImport
         int droppedEventCount = 0;
     };
 
-    // Reads a file whole, refusing what is not MIDI, too large or has a time base that cannot
-    // be turned into seconds. Returns the error text, empty on success.
+    // Reads a file whole, refusing what is not a regular file, not MIDI, too large or has a time
+    // base that cannot be turned into seconds. Returns the error text, empty on success.
     juce::String readMidiFile (const juce::File& file, juce::MidiFile& midi);
     juce::String readMidiData (const void* data, size_t size, juce::MidiFile& midi);
 
