@@ -153,6 +153,11 @@ juce::String readMidiFile (const juce::File& file, juce::MidiFile& midi)
     return readMidiData (bytes.getData(), bytes.getSize(), midi);
 }
 
+std::vector<juce::MidiMessage> matchNotePairs (std::vector<juce::MidiMessage>&& timeOrdered)
+{
+    return releaseRepeatedNotes (std::move (timeOrdered));
+}
+
 Result normalise (juce::MidiFile& picked, const Timing& timing)
 {
     Result result;

@@ -41,6 +41,10 @@ namespace SourceImport
     juce::String readMidiFile (const juce::File& file, juce::MidiFile& midi);
     juce::String readMidiData (const void* data, size_t size, juce::MidiFile& midi);
 
+    // What MidiMessageSequence::updateMatchedPairs does to a time-ordered list (a note-off goes in
+    // front of a note-on that repeats a still-sounding note), in one pass instead of a search per note.
+    std::vector<juce::MidiMessage> matchNotePairs (std::vector<juce::MidiMessage>&& timeOrdered);
+
     // The normalised source of a file read by readMidiFile. The file is changed: its time stamps
     // may be converted to seconds.
     Result normalise (juce::MidiFile& picked, const Timing& timing);
