@@ -114,12 +114,13 @@ juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
 
     // parseReply refuses what juce::JSON::parse would misread: NUL bytes, broken UTF-8, numbers it overflows on.
     juce::var reply;
-    tw::parseReply (run.output.data(), run.output.size(), reply);
+    juce::String refusal;
+    tw::parseReply (run.output.data(), run.output.size(), reply, &refusal);
     if (! tw::isJsonObject (reply))
     {
         lastRun.message = juce::String::fromUTF8 (run.output.data(), (int) run.output.size()).substring (0, 400);
         return failLogged ("the helper returned no parseable payload", "helper", helperErrorText ({}),
-                           "Unparseable helper output.");
+                           refusal.isNotEmpty() ? refusal : juce::String ("Unparseable helper output."));
     }
 
     lastRun.code = reply["code"].toString();
