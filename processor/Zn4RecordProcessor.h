@@ -5,6 +5,7 @@
 #include "processor/playback/ExportSnapshot.h"
 #include "processor/source/CaptureTake.h"
 #include "processor/Manifest.h"
+#include "processor/perform/HelperReply.h"
 #include "processor/perform/PerformPayload.h"
 #include "processor/perform/PerformTexts.h"
 #include "processor/playback/Playback.h"
@@ -240,6 +241,8 @@ public:
 
     // How long a helper may take to write its reply and end, together.
     int helperTimeoutMs = 120000;
+    // How much a helper may write: the largest reply that is read.
+    std::size_t helperOutputBytes = tw::largestReplyBytes;
 
 private:
     static BusesProperties busLayout();

@@ -98,7 +98,7 @@ void BM_InterpreterBareStart (benchmark::State& state)
             state.SkipWithError ("the interpreter could not be started");
             break;
         }
-        benchmark::DoNotOptimize (child.readAllAndWait (10000));
+        benchmark::DoNotOptimize (child.readAllAndWait (10000, 1024 * 1024));
     }
 }
 BENCHMARK (BM_InterpreterBareStart)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);

@@ -1,5 +1,6 @@
 #include "processor/perform/HelperProcess.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -123,7 +124,7 @@ bool HelperProcess::start (const juce::StringArray& arguments)
     return true;
 }
 
-HelperProcess::Outcome HelperProcess::readAllAndWait (int timeoutMs)
+HelperProcess::Outcome HelperProcess::readAllAndWait (int timeoutMs, std::size_t mostBytes)
 {
     Outcome outcome;
     if (pid < 0)
@@ -133,7 +134,7 @@ HelperProcess::Outcome HelperProcess::readAllAndWait (int timeoutMs)
     char buffer[65536];
     bool open = outputFd >= 0;
 
-    while (open)
+    while (open && ! outcome.overflowed)
     {
         if (Clock::now() >= deadline)
         {
@@ -147,23 +148,22 @@ HelperProcess::Outcome HelperProcess::readAllAndWait (int timeoutMs)
         if (ready <= 0)
             continue;
 
-        for (;;)
+        // One read per wake-up, so that a child that never stops writing still meets the deadline.
+        // One byte beyond the bound tells a reply of exactly that size from a longer one.
+        const auto room = mostBytes - outcome.output.size();
+        const auto got = ::read (outputFd, buffer, room < sizeof buffer ? room + 1 : sizeof buffer);
+        if (got > 0)
         {
-            const auto got = ::read (outputFd, buffer, sizeof buffer);
-            if (got > 0)
-            {
-                outcome.output.append (buffer, (size_t) got);
-                continue;
-            }
-            if (got < 0 && (errno == EINTR))
-                continue;
-            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-                open = false;
-            break;
+            outcome.overflowed = (size_t) got > room;
+            outcome.output.append (buffer, std::min ((size_t) got, room));
+        }
+        else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+        {
+            open = false;
         }
     }
 
-    while (! outcome.timedOut)
+    while (! outcome.timedOut && ! outcome.overflowed)
     {
         int status = 0;
         const auto done = ::waitpid (pid, &status, WNOHANG);
@@ -184,7 +184,7 @@ HelperProcess::Outcome HelperProcess::readAllAndWait (int timeoutMs)
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
 
-    if (outcome.timedOut)
+    if (outcome.timedOut || outcome.overflowed)
         killAndReap();
     return outcome;
 }

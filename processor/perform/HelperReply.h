@@ -24,6 +24,10 @@ namespace replyKeys
     inline const juce::Identifier sourceNotes { "source_notes" };
 }
 
+// The engine writes about 2 KB per note in MPE mode: this holds the reply to over 100,000 notes,
+// more than it performs within the helper's time limit. Output beyond it is not read.
+constexpr std::size_t largestReplyBytes = 256 * 1024 * 1024;
+
 // The reply's own members nest four deep (the reply, "events", an event, its "b"); the rest is
 // room for members an engine adds and the readers pass over. JUCE's reader recurses per level.
 constexpr int deepestReplyNesting = 8;

@@ -17,6 +17,8 @@ struct ScriptCase
     int exitStatus;
 };
 
+constexpr std::size_t plenty = 64 * 1024 * 1024;
+
 double secondsSince (std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
@@ -49,7 +51,7 @@ TEST_F (HelperProcessTest, CollectsBothStreamsAndTheExitStatus)
     {
         tw::HelperProcess child;
         ASSERT_TRUE (child.start ({ script (c.body), "a b", "c" })) << c.name;
-        const auto outcome = child.readAllAndWait (10000);
+        const auto outcome = child.readAllAndWait (10000, plenty);
         EXPECT_FALSE (outcome.timedOut) << c.name;
         EXPECT_EQ (outcome.output, c.output) << c.name;
         EXPECT_EQ (outcome.exitStatus, c.exitStatus) << c.name;
@@ -60,9 +62,30 @@ TEST_F (HelperProcessTest, LargeOutputIsReadWhole)
 {
     tw::HelperProcess child;
     ASSERT_TRUE (child.start ({ script ("head -c 3000000 /dev/zero | tr '\\0' x") }));
-    const auto outcome = child.readAllAndWait (20000);
+    const auto outcome = child.readAllAndWait (20000, plenty);
     EXPECT_EQ (outcome.output.size(), 3000000u);
     EXPECT_EQ (outcome.exitStatus, 0);
+}
+
+TEST_F (HelperProcessTest, OutputBeyondTheBoundStopsTheChild)
+{
+    struct Case { const char* body; std::size_t bound; bool overflowed; };
+    const Case cases[] = {
+        { "yes", 1000000, true },                                          // writes without end
+        { "head -c 70000 /dev/zero | tr '\\0' x; sleep 30", 65537, true },  // more than the bound, then lingers
+        { "head -c 65536 /dev/zero | tr '\\0' x", 65536, false },           // exactly the bound is whole
+    };
+    for (auto& c : cases)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        tw::HelperProcess child;
+        ASSERT_TRUE (child.start ({ script (c.body) }));
+        const auto outcome = child.readAllAndWait (20000, c.bound);
+        EXPECT_EQ (outcome.overflowed, c.overflowed) << c.body;
+        EXPECT_FALSE (outcome.timedOut) << c.body;
+        EXPECT_EQ (outcome.output.size(), c.bound) << c.body;
+        EXPECT_LT (secondsSince (start), 10.0) << c.body;
+    }
 }
 
 TEST_F (HelperProcessTest, ProgramsThatCannotRunAreNotStarted)
@@ -87,13 +110,14 @@ TEST_F (HelperProcessTest, OverstayingChildrenAreKilledAtTheDeadline)
         "echo partial; sleep 30",                 // never closes its output
         "exec >/dev/null 2>&1; sleep 30",         // closes its output, then never ends
         "sleep 30 & echo started",                // ends, but a grandchild holds the pipe
+        "while :; do echo more; sleep 0.01; done", // never stops writing
     };
     for (auto* body : bodies)
     {
         const auto start = std::chrono::steady_clock::now();
         tw::HelperProcess child;
         ASSERT_TRUE (child.start ({ script (body) }));
-        const auto outcome = child.readAllAndWait (300);
+        const auto outcome = child.readAllAndWait (300, plenty);
         EXPECT_TRUE (outcome.timedOut) << body;
         EXPECT_LT (secondsSince (start), 10.0) << body;
     }

@@ -263,6 +263,22 @@ TEST_F (PerformFakeBundleTest, AHelperThatNeverFinishesIsStopped)
     EXPECT_TRUE (envelopeRemoved());
 }
 
+TEST_F (PerformFakeBundleTest, AHelperThatWritesWithoutEndIsStopped)
+{
+    answer ("printf '\\303\\251'; yes");
+    processor->helperOutputBytes = 100000;
+    const auto start = std::chrono::steady_clock::now();
+
+    EXPECT_EQ (processor->perform ("standard"), "The helper wrote more than a performance can hold and was stopped.");
+    EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 10.0);
+    EXPECT_EQ (processor->workflow.state, tw::Error);
+    EXPECT_EQ (processor->workflow.errorMessage, "the helper wrote more than a reply can hold");
+    EXPECT_EQ (lastLogged(), "helper: the helper wrote more than 100000 bytes and was stopped");
+    EXPECT_EQ (processor->lastRun.message.length(), 400);
+    EXPECT_TRUE (processor->lastRun.message.startsWith (juce::String::fromUTF8 ("\xc3\xa9y\ny\n")));
+    EXPECT_TRUE (envelopeRemoved());
+}
+
 TEST_F (PerformFakeBundleTest, RefusalsLeaveTheWorkflowAlone)
 {
     processor->appTempoActive = true;

@@ -169,6 +169,22 @@ TEST (PerformTexts, ElapsedTimeHasSixSignificantDigits)
     EXPECT_EQ (tw::performAcceptedText (0, 3.25), "perform -> accepted, 0 events in 3.25 ms");
 }
 
+// A failed run keeps the start of the helper's output; the cut never splits a character.
+TEST (PerformTexts, LeadingTextTakesWholeCharacters)
+{
+    const std::string accents = "a\xc3\xa9\xc3\xa9";                          // a, then two two-byte characters
+    const std::string clefs = juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9d\x84\x9e"), 500).toStdString();
+    const std::tuple<std::string, int, juce::String> cases[] = {
+        { accents, 1, "a" },
+        { accents, 2, juce::String::fromUTF8 ("a\xc3\xa9") },
+        { accents, 400, juce::String::fromUTF8 (accents.data()) },
+        { clefs, 400, juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9d\x84\x9e"), 400) },
+        { "", 400, "" },
+    };
+    for (auto& [output, characters, expected] : cases)
+        EXPECT_EQ (tw::leadingText (output, characters), expected) << characters;
+}
+
 TEST (PerformTexts, ScheduleBecomesReplyEvents)
 {
     zn3::Schedule schedule;
