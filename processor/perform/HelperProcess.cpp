@@ -51,6 +51,20 @@ namespace
         return -1;
     }
 
+    // Hosts and their other plug-ins open files and sockets without close-on-exec; a helper that
+    // held them would keep them alive past their owner's close, and could read or write them.
+    // Everything above standard error is closed in the child; the result is a spawn flag to add.
+    short closeInheritedDescriptors (posix_spawn_file_actions_t& actions)
+    {
+#if defined(__APPLE__)
+        juce::ignoreUnused (actions);
+        return POSIX_SPAWN_CLOEXEC_DEFAULT;
+#else
+        posix_spawn_file_actions_addclosefrom_np (&actions, STDERR_FILENO + 1);
+        return 0;
+#endif
+    }
+
     int millisecondsUntil (Clock::time_point deadline)
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - Clock::now()).count();
@@ -94,6 +108,7 @@ bool HelperProcess::start (const juce::StringArray& arguments)
     posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2 (&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2 (&actions, fds[1], STDERR_FILENO);
+    const short closeFlag = closeInheritedDescriptors (actions);
 
     // Its own process group, so a time-out also stops whatever the child started.
     sigset_t noSignals, defaultSignals;
@@ -103,7 +118,7 @@ bool HelperProcess::start (const juce::StringArray& arguments)
     posix_spawnattr_setpgroup (&attributes, 0);
     posix_spawnattr_setsigmask (&attributes, &noSignals);
     posix_spawnattr_setsigdefault (&attributes, &defaultSignals);
-    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | closeFlag);
 
     pid_t child = -1;
     const int error = ::posix_spawn (&child, argv[0], &actions, &attributes, argv.data(), environ);

@@ -10,9 +10,10 @@ namespace tw
 {
 
 // One run of the helper launcher as a child process whose standard output and standard error
-// share one pipe. Unlike juce::ChildProcess, reading is bounded by the same deadline as the
-// wait and by a size, and a child that overstays either is killed with everything it started
-// and reaped, so the message thread can never hang on a helper nor fill the memory with what it writes.
+// share one pipe, and which inherits no other descriptor of the host. Unlike juce::ChildProcess,
+// reading is bounded by the same deadline as the wait and by a size, and a child that overstays
+// either is killed with everything it started and reaped, so the message thread can never hang
+// on a helper nor fill the memory with what it writes.
 class HelperProcess
 {
 public:

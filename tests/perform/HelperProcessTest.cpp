@@ -7,6 +7,9 @@
 #include <chrono>
 #include <csignal>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace
 {
 struct ScriptCase
@@ -86,6 +89,22 @@ TEST_F (HelperProcessTest, OutputBeyondTheBoundStopsTheChild)
         EXPECT_EQ (outcome.output.size(), c.bound) << c.body;
         EXPECT_LT (secondsSince (start), 10.0) << c.body;
     }
+}
+
+// A host's descriptors without close-on-exec (files, sockets, other plug-ins' pipes) stay its own.
+TEST_F (HelperProcessTest, TheChildInheritsOnlyTheStandardStreams)
+{
+    const int opened = ::open ("/dev/null", O_RDONLY);
+    ASSERT_GE (opened, 0);
+    const int inherited = ::dup2 (opened, 517);
+    ASSERT_EQ (inherited, 517);
+    ::close (opened);
+
+    tw::HelperProcess child;
+    ASSERT_TRUE (child.start ({ script ("for fd in 0 1 2 517; do [ -e /proc/self/fd/$fd ] && printf '%s ' $fd; done") }));
+    const auto outcome = child.readAllAndWait (10000, plenty);
+    ::close (inherited);
+    EXPECT_EQ (outcome.output, "0 1 2 ");
 }
 
 TEST_F (HelperProcessTest, ProgramsThatCannotRunAreNotStarted)
