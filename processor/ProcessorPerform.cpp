@@ -14,6 +14,7 @@ namespace
 {
     const char* const noMessageFailureText = "The helper reported a failure without saying why.";
     const char* const timedOutText = "The helper did not finish in time and was stopped.";
+    const char* const overflowText = "The helper wrote more than a performance can hold and was stopped.";
 }
 
 juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
@@ -103,7 +104,7 @@ juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
                            "Helper failed to start.");
     }
 
-    const auto run = helper.readAllAndWait (helperTimeoutMs);
+    const auto run = helper.readAllAndWait (helperTimeoutMs, helperOutputBytes);
     lastRun.prepareMs = juce::Time::getMillisecondCounterHiRes() - startMs;
     envelopeFile.deleteFile();
 
@@ -112,14 +113,24 @@ juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
                            "the helper did not finish within " + tw::millisecondsText (helperTimeoutMs / 1000.0) + " s and was stopped",
                            timedOutText);
 
-    // parseReply refuses what juce::JSON::parse would misread: NUL bytes, broken UTF-8, numbers it overflows on.
+    if (run.overflowed)
+    {
+        lastRun.message = tw::leadingText (run.output, 400);
+        return failLogged ("the helper wrote more than a reply can hold", "helper",
+                           "the helper wrote more than " + juce::String ((juce::int64) helperOutputBytes) + " bytes and was stopped",
+                           overflowText);
+    }
+
+    // parseReply refuses what juce::JSON::parse would misread (NUL bytes, broken UTF-8, numbers it
+    // overflows on) or could not read without exhausting the stack (nesting beyond the reply's own).
     juce::var reply;
-    tw::parseReply (run.output.data(), run.output.size(), reply);
+    juce::String refusal;
+    tw::parseReply (run.output.data(), run.output.size(), reply, &refusal);
     if (! tw::isJsonObject (reply))
     {
-        lastRun.message = juce::String::fromUTF8 (run.output.data(), (int) run.output.size()).substring (0, 400);
+        lastRun.message = tw::leadingText (run.output, 400);
         return failLogged ("the helper returned no parseable payload", "helper", helperErrorText ({}),
-                           "Unparseable helper output.");
+                           refusal.isNotEmpty() ? refusal : juce::String ("Unparseable helper output."));
     }
 
     lastRun.code = reply["code"].toString();

@@ -1,5 +1,7 @@
 #include "processor/SavedState.h"
 
+#include "processor/SavedStateGuard.h"
+
 namespace tw
 {
 
@@ -241,29 +243,35 @@ juce::String savedStateText (const Selection& selection, const ShellState& shell
     return root.toString (juce::XmlElement::TextFormat().singleLine());
 }
 
-void restoreSavedState (const juce::String& text, const Manifest& manifest,
+bool restoreSavedState (const juce::String& text, const Manifest& manifest,
                         Selection& selection, ShellState& shell, juce::StringArray& notes)
 {
+    if (auto refusal = savedStateRefusal (text); refusal.isNotEmpty())
+    {
+        notes.add (refusal);
+        return false;
+    }
+
     selection = Selection();
     shell = ShellState();
 
     if (text.isEmpty())
     {
         notes.add ("empty state; using defaults");
-        return;
+        return true;
     }
 
     auto root = juce::XmlDocument::parse (text);
     if (root == nullptr)
     {
         notes.add ("unparsable state");
-        return;
+        return true;
     }
 
     if (! root->hasTagName ("BrisvaleState"))
     {
         notes.add ("not Brisvale state (root " + root->getTagName() + ")");
-        return;
+        return true;
     }
 
     auto version = root->getStringAttribute ("schemaVersion").getIntValue();
@@ -277,7 +285,7 @@ void restoreSavedState (const juce::String& text, const Manifest& manifest,
     {
         notes.add ("state schemaVersion " + juce::String (version) + " is newer than this build's "
                    + juce::String (schemaVersion) + "; restored selectors only");
-        return;
+        return true;
     }
 
     if (auto* overrides = root->getChildByName ("Overrides"))
@@ -285,6 +293,7 @@ void restoreSavedState (const juce::String& text, const Manifest& manifest,
 
     if (auto* shellElement = root->getChildByName ("Shell"))
         restoreShell (*shellElement, manifest, shell, notes);
+    return true;
 }
 
 } // namespace tw

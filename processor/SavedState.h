@@ -12,8 +12,9 @@ namespace tw
 juce::String savedStateText (const Selection& selection, const ShellState& shell);
 
 // Starts from the defaults and takes from the text only what the manifest still knows;
-// everything it leaves out becomes a note.
-void restoreSavedState (const juce::String& text, const Manifest& manifest,
+// everything it leaves out becomes a note. A text the parser must not see (savedStateRefusal)
+// leaves selection and shell untouched, adds its note and gives false.
+bool restoreSavedState (const juce::String& text, const Manifest& manifest,
                         Selection& selection, ShellState& shell, juce::StringArray& notes);
 
 } // namespace tw

@@ -2,6 +2,7 @@
 
 #include "processor/DiagnosticsScrub.h"
 #include "processor/SavedState.h"
+#include "processor/SavedStateGuard.h"
 #include "processor/perform/PerformTexts.h"
 
 namespace
@@ -113,24 +114,45 @@ void Zn4RecordProcessor::setStateInformation (const void* data, int sizeInBytes)
     tw::Selection restoredSelection;
     tw::ShellState restoredShell;
     juce::StringArray notes;
-    tw::restoreSavedState (juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes),
-                           *manifest, restoredSelection, restoredShell, notes);
+    // An oversized state is refused before its bytes are copied into a text.
+    auto refusal = tw::savedStateRefusal ((std::size_t) sizeInBytes);
+    const bool taken = refusal.isEmpty()
+                       && tw::restoreSavedState (juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes),
+                                                 *manifest, restoredSelection, restoredShell, notes);
+    if (refusal.isNotEmpty())
+        notes.add (refusal);
+
+    auto apply = [this, taken, restoredSelection, restoredShell, notes]
+    {
+        if (taken)
+            applyRestoredState (restoredSelection, restoredShell, notes);
+        else
+            keepStateWithNotes (notes);
+    };
 
     // Editors read these records on the message thread without a lock, so a restore that a host
     // makes from another thread is handed over to the message thread.
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager == nullptr || messageManager->isThisTheMessageThread())
     {
-        applyRestoredState (restoredSelection, restoredShell, notes);
+        apply();
         return;
     }
 
     std::weak_ptr<bool> alive = aliveFlag;
-    juce::MessageManager::callAsync ([this, alive, restoredSelection, restoredShell, notes]
+    juce::MessageManager::callAsync ([alive, apply]
     {
         if (alive.lock() != nullptr)
-            applyRestoredState (restoredSelection, restoredShell, notes);
+            apply();
     });
+}
+
+void Zn4RecordProcessor::keepStateWithNotes (const juce::StringArray& notes)
+{
+    restoreNotes.clear();
+    if (manifestLoadNote.isNotEmpty())
+        restoreNotes.add (manifestLoadNote);
+    restoreNotes.addArray (notes);
 }
 
 void Zn4RecordProcessor::applyRestoredState (const tw::Selection& restoredSelection,

@@ -5,6 +5,7 @@
 #include "processor/playback/ExportSnapshot.h"
 #include "processor/source/CaptureTake.h"
 #include "processor/Manifest.h"
+#include "processor/perform/HelperReply.h"
 #include "processor/perform/PerformPayload.h"
 #include "processor/perform/PerformTexts.h"
 #include "processor/playback/Playback.h"
@@ -240,12 +241,16 @@ public:
 
     // How long a helper may take to write its reply and end, together.
     int helperTimeoutMs = 120000;
+    // How much a helper may write: the largest reply that is read.
+    std::size_t helperOutputBytes = tw::largestReplyBytes;
 
 private:
     static BusesProperties busLayout();
     void loadManifest();
 
     void applyRestoredState (const tw::Selection&, const tw::ShellState&, const juce::StringArray& notes);
+    // A refused state changes nothing but the notes that say why.
+    void keepStateWithNotes (const juce::StringArray& notes);
 
     const juce::File bundleContents;
     juce::String manifestLoadNote;

@@ -1,6 +1,6 @@
 // The two costs that must stay near JUCE's own parsers:
 //   reply:  (checked parse + readEvents + install) / juce::JSON::parse alone  <= 1.5
-//   import: normalise (read + merge + write) / juce::MidiFile::readFrom   <= 2
+//   import: normalise (read + merge + write) / juce::MidiFile::readFrom   <= 2, from memory and from a file
 #include "processor/perform/HelperReply.h"
 #include "processor/playback/ScheduleExchange.h"
 #include "processor/source/SourceImport.h"
@@ -123,9 +123,46 @@ namespace
             benchmark::DoNotOptimize (result.normalised.writeTo (out, 1));
         }
     }
+
+    // The same two from a file, as the user's pick is read: the importer opens it, checks that it
+    // is a regular file and reads it through the descriptor.
+    struct MidiOnDisk
+    {
+        juce::File file = juce::File::createTempFile (".mid");
+        MidiOnDisk() { file.replaceWithData (midiBytes().getData(), midiBytes().getSize()); }
+        ~MidiOnDisk() { file.deleteFile(); }
+    };
+
+    void midiReadFromFile (benchmark::State& state)
+    {
+        MidiOnDisk disk;
+        for (auto _ : state)
+        {
+            juce::FileInputStream in (disk.file);
+            juce::MidiFile file;
+            benchmark::DoNotOptimize (file.readFrom (in));
+        }
+    }
+
+    void midiImportFile (benchmark::State& state)
+    {
+        MidiOnDisk disk;
+        const tw::SourceImport::Timing timing { true, 100.0, 4, 4 };
+        for (auto _ : state)
+        {
+            juce::MidiFile picked;
+            if (tw::SourceImport::readMidiFile (disk.file, picked).isNotEmpty())
+                state.SkipWithError ("unreadable");
+            auto result = tw::SourceImport::normalise (picked, timing);
+            juce::MemoryOutputStream out;
+            benchmark::DoNotOptimize (result.normalised.writeTo (out, 1));
+        }
+    }
 }
 
 BENCHMARK (replyParseOnly)->Unit (benchmark::kMillisecond);
 BENCHMARK (replyParseReadInstall)->Unit (benchmark::kMillisecond);
 BENCHMARK (midiReadFrom)->Unit (benchmark::kMillisecond);
 BENCHMARK (midiNormalise)->Unit (benchmark::kMillisecond);
+BENCHMARK (midiReadFromFile)->Unit (benchmark::kMillisecond);
+BENCHMARK (midiImportFile)->Unit (benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "processor/perform/HelperProcess.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -50,6 +51,20 @@ namespace
         return -1;
     }
 
+    // Hosts and their other plug-ins open files and sockets without close-on-exec; a helper that
+    // held them would keep them alive past their owner's close, and could read or write them.
+    // Everything above standard error is closed in the child; the result is a spawn flag to add.
+    short closeInheritedDescriptors (posix_spawn_file_actions_t& actions)
+    {
+#if defined(__APPLE__)
+        juce::ignoreUnused (actions);
+        return POSIX_SPAWN_CLOEXEC_DEFAULT;
+#else
+        posix_spawn_file_actions_addclosefrom_np (&actions, STDERR_FILENO + 1);
+        return 0;
+#endif
+    }
+
     int millisecondsUntil (Clock::time_point deadline)
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - Clock::now()).count();
@@ -93,6 +108,7 @@ bool HelperProcess::start (const juce::StringArray& arguments)
     posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2 (&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2 (&actions, fds[1], STDERR_FILENO);
+    const short closeFlag = closeInheritedDescriptors (actions);
 
     // Its own process group, so a time-out also stops whatever the child started.
     sigset_t noSignals, defaultSignals;
@@ -102,7 +118,7 @@ bool HelperProcess::start (const juce::StringArray& arguments)
     posix_spawnattr_setpgroup (&attributes, 0);
     posix_spawnattr_setsigmask (&attributes, &noSignals);
     posix_spawnattr_setsigdefault (&attributes, &defaultSignals);
-    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | closeFlag);
 
     pid_t child = -1;
     const int error = ::posix_spawn (&child, argv[0], &actions, &attributes, argv.data(), environ);
@@ -123,7 +139,7 @@ bool HelperProcess::start (const juce::StringArray& arguments)
     return true;
 }
 
-HelperProcess::Outcome HelperProcess::readAllAndWait (int timeoutMs)
+HelperProcess::Outcome HelperProcess::readAllAndWait (int timeoutMs, std::size_t mostBytes)
 {
     Outcome outcome;
     if (pid < 0)
@@ -133,7 +149,7 @@ HelperProcess::Outcome HelperProcess::readAllAndWait (int timeoutMs)
     char buffer[65536];
     bool open = outputFd >= 0;
 
-    while (open)
+    while (open && ! outcome.overflowed)
     {
         if (Clock::now() >= deadline)
         {
@@ -147,23 +163,22 @@ HelperProcess::Outcome HelperProcess::readAllAndWait (int timeoutMs)
         if (ready <= 0)
             continue;
 
-        for (;;)
+        // One read per wake-up, so that a child that never stops writing still meets the deadline.
+        // One byte beyond the bound tells a reply of exactly that size from a longer one.
+        const auto room = mostBytes - outcome.output.size();
+        const auto got = ::read (outputFd, buffer, room < sizeof buffer ? room + 1 : sizeof buffer);
+        if (got > 0)
         {
-            const auto got = ::read (outputFd, buffer, sizeof buffer);
-            if (got > 0)
-            {
-                outcome.output.append (buffer, (size_t) got);
-                continue;
-            }
-            if (got < 0 && (errno == EINTR))
-                continue;
-            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-                open = false;
-            break;
+            outcome.overflowed = (size_t) got > room;
+            outcome.output.append (buffer, std::min ((size_t) got, room));
+        }
+        else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+        {
+            open = false;
         }
     }
 
-    while (! outcome.timedOut)
+    while (! outcome.timedOut && ! outcome.overflowed)
     {
         int status = 0;
         const auto done = ::waitpid (pid, &status, WNOHANG);
@@ -184,7 +199,7 @@ HelperProcess::Outcome HelperProcess::readAllAndWait (int timeoutMs)
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
 
-    if (outcome.timedOut)
+    if (outcome.timedOut || outcome.overflowed)
         killAndReap();
     return outcome;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 
@@ -9,15 +10,17 @@ namespace tw
 {
 
 // One run of the helper launcher as a child process whose standard output and standard error
-// share one pipe. Unlike juce::ChildProcess, reading is bounded by the same deadline as the
-// wait, and a child that overstays it is killed with everything it started and reaped, so
-// the message thread can never hang on a helper.
+// share one pipe, and which inherits no other descriptor of the host. Unlike juce::ChildProcess,
+// reading is bounded by the same deadline as the wait and by a size, and a child that overstays
+// either is killed with everything it started and reaped, so the message thread can never hang
+// on a helper nor fill the memory with what it writes.
 class HelperProcess
 {
 public:
     struct Outcome
     {
         bool timedOut = false;
+        bool overflowed = false; // it wrote more than the size allowed; output holds that much
         int exitStatus = -1; // exit code, or minus the signal that ended the child
         std::string output;
     };
@@ -29,8 +32,9 @@ public:
     // started; checked before starting, since a failed exec after fork looks like success.
     bool start (const juce::StringArray& arguments);
 
-    // Reads until the pipe closes, then waits for the child; both within timeoutMs in all.
-    Outcome readAllAndWait (int timeoutMs);
+    // Reads until the pipe closes, then waits for the child; both within timeoutMs in all, and
+    // no more than mostBytes of output.
+    Outcome readAllAndWait (int timeoutMs, std::size_t mostBytes);
 
 private:
     void killAndReap();

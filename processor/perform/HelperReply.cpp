@@ -90,24 +90,44 @@ namespace
     }
 }
 
-bool parseReply (const juce::String& text, juce::var& reply)
+bool parseReply (const juce::String& text, juce::var& reply, juce::String* refusal)
 {
     reply = juce::var();
-    bool inString = false;
+    // JUCE also takes values in single quotes; inside either kind the other is plain text.
+    juce::juce_wchar quote = 0;
+    // Brackets inside texts do not count. Once the count is back at zero the parser has read its
+    // one value and reads no further, so surplus closing brackets need not take it below zero.
+    int depth = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         auto c = p.getAndAdvance();
-        if (inString)
+        if (quote != 0)
         {
             if (c == '\\' && ! p.isEmpty())
                 p.getAndAdvance();
-            else if (c == '"')
-                inString = false;
+            else if (c == quote)
+                quote = 0;
             continue;
         }
-        if (c == '"')
+        if (c == '"' || c == '\'')
         {
-            inString = true;
+            quote = c;
+            continue;
+        }
+        if (c == '[' || c == '{')
+        {
+            if (++depth > deepestReplyNesting)
+            {
+                if (refusal != nullptr)
+                    *refusal = "The helper's reply is nested more than " + juce::String (deepestReplyNesting)
+                               + " levels deep and was not read.";
+                return false;
+            }
+            continue;
+        }
+        if (c == ']' || c == '}')
+        {
+            depth = std::max (0, depth - 1);
             continue;
         }
         if (c == '-' || juce::CharacterFunctions::isDigit (c))
@@ -144,14 +164,14 @@ bool parseReply (const juce::String& text, juce::var& reply)
     return juce::JSON::parse (text, reply).wasOk();
 }
 
-bool parseReply (const char* bytes, std::size_t size, juce::var& reply)
+bool parseReply (const char* bytes, std::size_t size, juce::var& reply, juce::String* refusal)
 {
     reply = juce::var();
     if (size > (std::size_t) std::numeric_limits<int>::max()
         || std::memchr (bytes, 0, size) != nullptr
         || ! juce::CharPointer_UTF8::isValidString (bytes, (int) size))
         return false;
-    return parseReply (juce::String::fromUTF8 (bytes, (int) size), reply);
+    return parseReply (juce::String::fromUTF8 (bytes, (int) size), reply, refusal);
 }
 
 const juce::var& replyMember (const juce::var& object, const juce::Identifier& name)

@@ -24,14 +24,23 @@ namespace replyKeys
     inline const juce::Identifier sourceNotes { "source_notes" };
 }
 
-// Parses the reply text with juce::JSON::parse, refusing first any integer of more than 18 digits:
-// JUCE accumulates those in a 64-bit integer that overflows, so 2^64 + 144 would read as 144.
-// False leaves reply void.
-bool parseReply (const juce::String& text, juce::var& reply);
+// The engine writes about 2 KB per note in MPE mode: this holds the reply to over 100,000 notes,
+// more than it performs within the helper's time limit. Output beyond it is not read.
+constexpr std::size_t largestReplyBytes = 256 * 1024 * 1024;
+
+// The reply's own members nest four deep (the reply, "events", an event, its "b"); the rest is
+// room for members an engine adds and the readers pass over. JUCE's reader recurses per level.
+constexpr int deepestReplyNesting = 8;
+
+// Parses the reply text with juce::JSON::parse, refusing first any integer of more than 18 digits
+// (JUCE accumulates those in a 64-bit integer that overflows, so 2^64 + 144 would read as 144) and
+// any nesting deeper than deepestReplyNesting. False leaves reply void; for a refused nesting,
+// refusal (when given) receives the text to show.
+bool parseReply (const juce::String& text, juce::var& reply, juce::String* refusal = nullptr);
 
 // The same over the raw bytes of a reply, which must be UTF-8 without NUL bytes: JUCE's reader can
 // run on past an embedded NUL or a broken sequence, beyond what the text checks above can see.
-bool parseReply (const char* bytes, std::size_t size, juce::var& reply);
+bool parseReply (const char* bytes, std::size_t size, juce::var& reply, juce::String* refusal = nullptr);
 
 
 // A member of a reply object, or void. Cheaper than getProperty with a fresh Identifier.

@@ -1,5 +1,9 @@
 #include "processor/perform/PerformRetime.h"
 
+#include "processor/source/SourceImport.h"
+
+#include <vector>
+
 namespace tw
 {
 
@@ -22,14 +26,14 @@ bool retimeMidi (const juce::MidiFile& source, double bpm, juce::MidiFile& retim
                                           (juce::uint8) (micros >> 8), (juce::uint8) micros };
             track.addEvent (juce::MidiMessage (tempo, (int) sizeof tempo, 0.0));
         }
+        std::vector<juce::MidiMessage> events;
         for (auto* holder : *source.getTrack (t))
-        {
-            const auto& message = holder->message;
-            if (message.isTempoMetaEvent())
-                continue;
-            track.addEvent (message);
-        }
-        track.updateMatchedPairs();
+            if (! holder->message.isTempoMetaEvent())
+                events.push_back (holder->message);
+        // JUCE's own pairing searches ahead of every note-on, which grows with the square of a
+        // long track; the importer's pairing gives the same events in one pass.
+        for (auto& message : SourceImport::matchNotePairs (std::move (events)))
+            track.addEvent (std::move (message));
         retimed.addTrack (track);
     }
     return true;

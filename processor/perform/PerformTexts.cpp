@@ -1,5 +1,6 @@
 #include "processor/perform/PerformTexts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tw
@@ -12,6 +13,16 @@ juce::String helperErrorText (const juce::String& helperCode)
                           : "TW-" + helperCode.toUpperCase().replaceCharacter ('_', '-')
                                         .retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-");
     return "The performance could not be completed. See Diagnostics for details. (" + code + ")";
+}
+
+juce::String leadingText (const std::string& output, int characters)
+{
+    // A character takes at most four bytes; the cut goes where no character is split.
+    auto size = std::min (output.size(), (std::size_t) std::max (0, characters) * 4);
+    if (size < output.size())
+        while (size > 0 && (output[size] & 0xC0) == 0x80)
+            --size;
+    return juce::String::fromUTF8 (output.data(), (int) size).substring (0, characters);
 }
 
 juce::String millisecondsText (double milliseconds)

@@ -3,7 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tw::SourceImport
 {
@@ -11,6 +16,54 @@ namespace tw::SourceImport
 namespace
 {
     const juce::String unreadable ("That file could not be read as MIDI.");
+    const juce::String tooLarge ("That file is too large to import (more than 8 MB).");
+
+    // The file is judged on the opened descriptor, so what is read is what was checked: a name
+    // checked first could be swapped for another in between. A link to /dev/zero would never end
+    // and a FIFO would block, already in open() without O_NONBLOCK; neither is a file to import.
+    juce::String readRegularFile (const juce::File& file, juce::MemoryBlock& bytes)
+    {
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return unreadable;
+
+        juce::String problem;
+        struct stat info {};
+        if (::fstat (fd, &info) != 0)
+            problem = unreadable;
+        else if (! S_ISREG (info.st_mode))
+            problem = "That file cannot be imported: it is not a regular file.";
+        else if (info.st_size > largestFileBytes)
+            problem = tooLarge;
+
+        // The file may still grow: one byte beyond the bound tells that it is too large.
+        const auto most = (std::size_t) largestFileBytes + 1;
+        std::size_t used = 0;
+        if (problem.isEmpty())
+            bytes.setSize (std::min ((std::size_t) info.st_size + 1, most), false);
+        while (problem.isEmpty())
+        {
+            if (used == bytes.getSize())
+            {
+                if (used == most)
+                {
+                    problem = tooLarge;
+                    break;
+                }
+                bytes.setSize (std::min (used * 2, most), false);
+            }
+            const auto got = ::read (fd, static_cast<char*> (bytes.getData()) + used, bytes.getSize() - used);
+            if (got == 0)
+                break;
+            if (got > 0)
+                used += (std::size_t) got;
+            else if (errno != EINTR)
+                problem = unreadable;
+        }
+        ::close (fd);
+        bytes.setSize (problem.isEmpty() ? used : 0);
+        return problem;
+    }
 
     bool isRelease (const juce::MidiMessage& m)
     {
@@ -73,7 +126,7 @@ namespace
 juce::String readMidiData (const void* data, size_t size, juce::MidiFile& midi)
 {
     if ((juce::int64) size > largestFileBytes)
-        return "That file is too large to import (more than 8 MB).";
+        return tooLarge;
 
     juce::MemoryInputStream stream (data, size, false);
     // Pairs are linked later in one pass; JUCE's own linking is quadratic on unreleased notes.
@@ -94,15 +147,15 @@ juce::String readMidiData (const void* data, size_t size, juce::MidiFile& midi)
 
 juce::String readMidiFile (const juce::File& file, juce::MidiFile& midi)
 {
-    if (! file.existsAsFile())
-        return unreadable;
-    if (file.getSize() > largestFileBytes)
-        return "That file is too large to import (more than 8 MB).";
-
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return unreadable;
+    if (auto problem = readRegularFile (file, bytes); problem.isNotEmpty())
+        return problem;
     return readMidiData (bytes.getData(), bytes.getSize(), midi);
+}
+
+std::vector<juce::MidiMessage> matchNotePairs (std::vector<juce::MidiMessage>&& timeOrdered)
+{
+    return releaseRepeatedNotes (std::move (timeOrdered));
 }
 
 Result normalise (juce::MidiFile& picked, const Timing& timing)

@@ -36,10 +36,14 @@ namespace SourceImport
         int droppedEventCount = 0;
     };
 
-    // Reads a file whole, refusing what is not MIDI, too large or has a time base that cannot
-    // be turned into seconds. Returns the error text, empty on success.
+    // Reads a file whole, refusing what is not a regular file, not MIDI, too large or has a time
+    // base that cannot be turned into seconds. Returns the error text, empty on success.
     juce::String readMidiFile (const juce::File& file, juce::MidiFile& midi);
     juce::String readMidiData (const void* data, size_t size, juce::MidiFile& midi);
+
+    // What MidiMessageSequence::updateMatchedPairs does to a time-ordered list (a note-off goes in
+    // front of a note-on that repeats a still-sounding note), in one pass instead of a search per note.
+    std::vector<juce::MidiMessage> matchNotePairs (std::vector<juce::MidiMessage>&& timeOrdered);
 
     // The normalised source of a file read by readMidiFile. The file is changed: its time stamps
     // may be converted to seconds.

@@ -7,6 +7,9 @@
 #include <chrono>
 #include <csignal>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace
 {
 struct ScriptCase
@@ -16,6 +19,8 @@ struct ScriptCase
     const char* output;
     int exitStatus;
 };
+
+constexpr std::size_t plenty = 64 * 1024 * 1024;
 
 double secondsSince (std::chrono::steady_clock::time_point start)
 {
@@ -49,7 +54,7 @@ TEST_F (HelperProcessTest, CollectsBothStreamsAndTheExitStatus)
     {
         tw::HelperProcess child;
         ASSERT_TRUE (child.start ({ script (c.body), "a b", "c" })) << c.name;
-        const auto outcome = child.readAllAndWait (10000);
+        const auto outcome = child.readAllAndWait (10000, plenty);
         EXPECT_FALSE (outcome.timedOut) << c.name;
         EXPECT_EQ (outcome.output, c.output) << c.name;
         EXPECT_EQ (outcome.exitStatus, c.exitStatus) << c.name;
@@ -60,9 +65,46 @@ TEST_F (HelperProcessTest, LargeOutputIsReadWhole)
 {
     tw::HelperProcess child;
     ASSERT_TRUE (child.start ({ script ("head -c 3000000 /dev/zero | tr '\\0' x") }));
-    const auto outcome = child.readAllAndWait (20000);
+    const auto outcome = child.readAllAndWait (20000, plenty);
     EXPECT_EQ (outcome.output.size(), 3000000u);
     EXPECT_EQ (outcome.exitStatus, 0);
+}
+
+TEST_F (HelperProcessTest, OutputBeyondTheBoundStopsTheChild)
+{
+    struct Case { const char* body; std::size_t bound; bool overflowed; };
+    const Case cases[] = {
+        { "yes", 1000000, true },                                          // writes without end
+        { "head -c 70000 /dev/zero | tr '\\0' x; sleep 30", 65537, true },  // more than the bound, then lingers
+        { "head -c 65536 /dev/zero | tr '\\0' x", 65536, false },           // exactly the bound is whole
+    };
+    for (auto& c : cases)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        tw::HelperProcess child;
+        ASSERT_TRUE (child.start ({ script (c.body) }));
+        const auto outcome = child.readAllAndWait (20000, c.bound);
+        EXPECT_EQ (outcome.overflowed, c.overflowed) << c.body;
+        EXPECT_FALSE (outcome.timedOut) << c.body;
+        EXPECT_EQ (outcome.output.size(), c.bound) << c.body;
+        EXPECT_LT (secondsSince (start), 10.0) << c.body;
+    }
+}
+
+// A host's descriptors without close-on-exec (files, sockets, other plug-ins' pipes) stay its own.
+TEST_F (HelperProcessTest, TheChildInheritsOnlyTheStandardStreams)
+{
+    const int opened = ::open ("/dev/null", O_RDONLY);
+    ASSERT_GE (opened, 0);
+    const int inherited = ::dup2 (opened, 517);
+    ASSERT_EQ (inherited, 517);
+    ::close (opened);
+
+    tw::HelperProcess child;
+    ASSERT_TRUE (child.start ({ script ("for fd in 0 1 2 517; do [ -e /proc/self/fd/$fd ] && printf '%s ' $fd; done") }));
+    const auto outcome = child.readAllAndWait (10000, plenty);
+    ::close (inherited);
+    EXPECT_EQ (outcome.output, "0 1 2 ");
 }
 
 TEST_F (HelperProcessTest, ProgramsThatCannotRunAreNotStarted)
@@ -87,13 +129,14 @@ TEST_F (HelperProcessTest, OverstayingChildrenAreKilledAtTheDeadline)
         "echo partial; sleep 30",                 // never closes its output
         "exec >/dev/null 2>&1; sleep 30",         // closes its output, then never ends
         "sleep 30 & echo started",                // ends, but a grandchild holds the pipe
+        "while :; do echo more; sleep 0.01; done", // never stops writing
     };
     for (auto* body : bodies)
     {
         const auto start = std::chrono::steady_clock::now();
         tw::HelperProcess child;
         ASSERT_TRUE (child.start ({ script (body) }));
-        const auto outcome = child.readAllAndWait (300);
+        const auto outcome = child.readAllAndWait (300, plenty);
         EXPECT_TRUE (outcome.timedOut) << body;
         EXPECT_LT (secondsSince (start), 10.0) << body;
     }

@@ -278,6 +278,47 @@ TEST (HelperReplyParse, RefusesIntegersTooLongToReadExactly)
     EXPECT_FALSE (tw::parseReply (juce::String::fromUTF8 (bytes, (int) sizeof (bytes) - 1), reply));
 }
 
+// JUCE's reader recurses per level: a deep enough reply overflows the stack before it fails.
+TEST (HelperReplyParse, RefusesNestingDeeperThanARepliesOwn)
+{
+    auto nested = [] (int depth, const char* inner = "1")
+    {
+        return juce::String::repeatedString ("[", depth) + inner + juce::String::repeatedString ("]", depth);
+    };
+    const juce::String refusal ("The helper's reply is nested more than 8 levels deep and was not read.");
+
+    const std::pair<juce::String, bool> cases[] = {
+        { "{\"a\":" + nested (7) + "}", true },
+        { "{\"a\":" + nested (8) + "}", false },
+        { "{\"a\":" + nested (100000) + "}", false },
+        // What closes is no longer counted: three, then seven levels, one after the other.
+        { "{\"a\":" + nested (3) + ",\"b\":{\"c\":{\"d\":" + nested (4) + "}}}", true },
+        { "{\"b\":{\"c\":{\"d\":" + nested (6) + "}}}", false },
+        // Brackets inside texts are no nesting, in either kind of quotes.
+        { "{\"a\":\"" + nested (20) + "\",\"b\":['" + nested (20) + "']}", true },
+        // A double quote inside single quotes opens no text that could hide what follows.
+        { "{\"a\":['\"'," + nested (9) + ",'\"']}", false },
+        { "{\"a\":[\"'\"," + nested (9) + ",\"'\"]}", false },
+    };
+    for (auto& [text, ok] : cases)
+    {
+        juce::var reply;
+        juce::String why;
+        EXPECT_EQ (tw::parseReply (text, reply, &why), ok) << text.substring (0, 60);
+        EXPECT_EQ (why, ok ? juce::String() : refusal) << text.substring (0, 60);
+        EXPECT_EQ (reply.isVoid(), ! ok);
+    }
+
+    // The numbers check sees through single quotes too: 2^64 + 144 would read as 144.
+    juce::var reply;
+    EXPECT_FALSE (tw::parseReply (R"({"b":['"',18446744073709551760,'"']})", reply));
+
+    const auto deep = ("{\"a\":" + nested (100000) + "}").toStdString();
+    juce::String why;
+    EXPECT_FALSE (tw::parseReply (deep.data(), deep.size(), reply, &why));
+    EXPECT_EQ (why, refusal);
+}
+
 TEST (HelperReplyParse, RawBytesMustBeUtf8WithoutNul)
 {
     const std::pair<std::string, bool> cases[] = {

@@ -87,6 +87,9 @@ TEST_F (PerformFakeBundleTest, FailedRepliesPutTheWorkflowInError)
           "helper: The performance could not be completed. See Diagnostics for details. (TW-ENG-HELPER)" },
         { "an array", "echo '[1,2]'", "Unparseable helper output.", "the helper returned no parseable payload",
           "helper: The performance could not be completed. See Diagnostics for details. (TW-ENG-HELPER)" },
+        { "nested too deeply", "echo '{\"status\":\"ok\",\"events\":[],\"x\":[[[[[[[[1]]]]]]]]}'",
+          "The helper's reply is nested more than 8 levels deep and was not read.", "the helper returned no parseable payload",
+          "helper: The performance could not be completed. See Diagnostics for details. (TW-ENG-HELPER)" },
         { "engine failure", "echo '{\"status\":\"failed\",\"code\":\"engine_crash_2\",\"message\":\"boom\"}'",
           "boom", "boom", "error: The performance could not be completed. See Diagnostics for details. (TW-ENGINE-CRASH-2)" },
         { "failure without a message", "echo '{\"status\":\"failed\"}'",
@@ -257,6 +260,22 @@ TEST_F (PerformFakeBundleTest, AHelperThatNeverFinishesIsStopped)
     EXPECT_EQ (processor->workflow.state, tw::Error);
     EXPECT_EQ (processor->workflow.errorMessage, "the helper did not finish in time");
     EXPECT_EQ (lastLogged(), "helper: the helper did not finish within 0.4 s and was stopped");
+    EXPECT_TRUE (envelopeRemoved());
+}
+
+TEST_F (PerformFakeBundleTest, AHelperThatWritesWithoutEndIsStopped)
+{
+    answer ("printf '\\303\\251'; yes");
+    processor->helperOutputBytes = 100000;
+    const auto start = std::chrono::steady_clock::now();
+
+    EXPECT_EQ (processor->perform ("standard"), "The helper wrote more than a performance can hold and was stopped.");
+    EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 10.0);
+    EXPECT_EQ (processor->workflow.state, tw::Error);
+    EXPECT_EQ (processor->workflow.errorMessage, "the helper wrote more than a reply can hold");
+    EXPECT_EQ (lastLogged(), "helper: the helper wrote more than 100000 bytes and was stopped");
+    EXPECT_EQ (processor->lastRun.message.length(), 400);
+    EXPECT_TRUE (processor->lastRun.message.startsWith (juce::String::fromUTF8 ("\xc3\xa9y\ny\n")));
     EXPECT_TRUE (envelopeRemoved());
 }
 

@@ -74,6 +74,53 @@ TEST (PerformRetime, OneTempoAtTheStartAndEveryOtherEventAtItsTick)
     EXPECT_EQ (tw::retimedFileName (42), "zn4-retimed-42.mid");
 }
 
+// The re-timed tracks carry what JUCE's own pairing gives: a release in front of a note-on that
+// repeats a still-sounding note, and no release invented for a note that never ends.
+TEST (PerformRetime, NotesArePairedAsJuceWouldPairThem)
+{
+    juce::MidiMessageSequence first, second;
+    first.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 0.0);
+    first.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 80), 100.0);   // repeats a sounding note
+    first.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 70), 100.0);   // same key, other channel
+    first.addEvent (juce::MidiMessage::noteOff (1, 60), 200.0);
+    first.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0), 250.0);   // velocity 0 releases too
+    first.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 60), 300.0);
+    first.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 60), 300.0);   // never released
+    first.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 50), 400.0);
+    second.addEvent (juce::MidiMessage::tempoMetaEvent (400000), 0.0);
+    second.addEvent (juce::MidiMessage::noteOn (3, 40, (juce::uint8) 90), 0.0);
+    second.addEvent (juce::MidiMessage::noteOn (3, 40, (juce::uint8) 90), 0.0);
+    juce::MidiFile source;
+    source.setTicksPerQuarterNote (96);
+    source.addTrack (first);
+    source.addTrack (second);
+
+    juce::MidiFile retimed;
+    ASSERT_TRUE (tw::retimeMidi (source, 90.0, retimed));
+    ASSERT_EQ (retimed.getNumTracks(), 2);
+    for (int t = 0; t < 2; ++t)
+    {
+        juce::MidiMessageSequence expected;
+        if (t == 0)
+            expected.addEvent (juce::MidiMessage::tempoMetaEvent (666666), 0.0);
+        for (auto* holder : *source.getTrack (t))
+            if (! holder->message.isTempoMetaEvent())
+                expected.addEvent (holder->message);
+        expected.updateMatchedPairs();
+
+        const auto& got = *retimed.getTrack (t);
+        ASSERT_EQ (got.getNumEvents(), expected.getNumEvents()) << "track " << t;
+        for (int i = 0; i < got.getNumEvents(); ++i)
+        {
+            const auto& a = got.getEventPointer (i)->message;
+            const auto& b = expected.getEventPointer (i)->message;
+            EXPECT_EQ (a.getTimeStamp(), b.getTimeStamp()) << "track " << t << " event " << i;
+            EXPECT_EQ (juce::String::toHexString (a.getRawData(), a.getRawDataSize()),
+                       juce::String::toHexString (b.getRawData(), b.getRawDataSize())) << "track " << t << " event " << i;
+        }
+    }
+}
+
 TEST (PerformRetime, TimecodeAndUnreadableSourcesFail)
 {
     tw::test::ScratchFolder scratch;
@@ -120,6 +167,22 @@ TEST (PerformTexts, ElapsedTimeHasSixSignificantDigits)
     for (auto& [ms, text] : cases)
         EXPECT_EQ (tw::millisecondsText (ms), text);
     EXPECT_EQ (tw::performAcceptedText (0, 3.25), "perform -> accepted, 0 events in 3.25 ms");
+}
+
+// A failed run keeps the start of the helper's output; the cut never splits a character.
+TEST (PerformTexts, LeadingTextTakesWholeCharacters)
+{
+    const std::string accents = "a\xc3\xa9\xc3\xa9";                          // a, then two two-byte characters
+    const std::string clefs = juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9d\x84\x9e"), 500).toStdString();
+    const std::tuple<std::string, int, juce::String> cases[] = {
+        { accents, 1, "a" },
+        { accents, 2, juce::String::fromUTF8 ("a\xc3\xa9") },
+        { accents, 400, juce::String::fromUTF8 (accents.data()) },
+        { clefs, 400, juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9d\x84\x9e"), 400) },
+        { "", 400, "" },
+    };
+    for (auto& [output, characters, expected] : cases)
+        EXPECT_EQ (tw::leadingText (output, characters), expected) << characters;
 }
 
 TEST (PerformTexts, ScheduleBecomesReplyEvents)

@@ -1,5 +1,7 @@
 #include "ProcessorFixture.h"
 
+#include "processor/SavedStateGuard.h"
+
 namespace
 {
     juce::String stateOf (Zn4RecordProcessor& processor)
@@ -279,6 +281,28 @@ TEST_F (Processor, StateFromAnotherThreadIsAppliedOnTheMessageThread)
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (processor->selection->instrument, "piano");
+}
+
+TEST_F (Processor, RefusedStateKeepsTheCurrentSettings)
+{
+    installFixtureManifest();
+    auto processor = makeProcessor();
+    tw::ProcessorHost host (*processor);
+    setState (*processor, "<BrisvaleState schemaVersion=\"2\"><Selectors instrument=\"piano\"/>"
+                          "<Shell selectedTab=\"shape\"/></BrisvaleState>");
+    processor->diagnostics->appendMessage ("import", "kept");
+
+    setState (*processor, "<BrisvaleState schemaVersion=\"2\">" + juce::String::repeatedString ("<a>", 100000));
+    EXPECT_EQ (processor->restoreNotes, juce::StringArray ("refused a state nested deeper than 3 elements; current settings kept"));
+
+    // A size beyond the bound is refused on the host's bytes alone.
+    std::vector<char> huge (tw::largestSavedStateBytes + 1, ' ');
+    processor->setStateInformation (huge.data(), (int) huge.size());
+    EXPECT_EQ (processor->restoreNotes, juce::StringArray ("refused a state larger than 1024 KB; current settings kept"));
+
+    EXPECT_EQ (host.selection().instrument, "piano");
+    EXPECT_EQ (processor->shellState->selectedTab, "shape");
+    EXPECT_EQ (host.diagnostics().recentMessages.size(), 1);
 }
 
 TEST_F (Processor, PrepareToPlayMarksARateChangeDuringATake)

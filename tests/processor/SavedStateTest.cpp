@@ -1,6 +1,9 @@
 #include "processor/SavedState.h"
+#include "processor/SavedStateGuard.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -121,6 +124,80 @@ TEST (SavedState, NotesForWhatIsNotTaken)
     {
         auto restored = restore (text);
         EXPECT_EQ (restored.notes, juce::StringArray (note)) << text;
+    }
+}
+
+// The parser recurses per level and expands declared entities: these must never reach it.
+TEST (SavedState, CraftedStatesAreRefusedAndChangeNothing)
+{
+    const juce::String doctype = "refused a state that declares a DOCTYPE or refers to entities; current settings kept";
+    const juce::String deep = "refused a state nested deeper than 3 elements; current settings kept";
+    auto repeat = [] (const char* piece, int times) { return juce::String::repeatedString (piece, times); };
+
+    const std::vector<std::pair<juce::String, juce::String>> cases {
+        { "<?xml version=\"1.0\"?><!DOCTYPE s [<!ENTITY e \"&e;&e;\">]><BrisvaleState schemaVersion=\"2\">&e;</BrisvaleState>", doctype },
+        { "<!DOCTYPE s SYSTEM \"/etc/passwd\"><s/>", doctype },
+        { state ("<Selectors instrument=\"&undeclared;\"/>"), doctype },
+        { state ("<Selectors/>&undeclared;"), doctype },
+        { state ("<Selectors instrument=\"&#x;\"/>"), doctype },
+        { state (repeat ("<a>", 100000)), deep },
+        { state ("<Overrides><o><x></x></o></Overrides>"), deep },
+        // Closing tags inside a value close nothing.
+        { state ("<Overrides v=\"" + repeat ("</a>", 10) + "\"><o><x><y>"), deep },
+        // After a stray quote the parser gives up on the element and reads on behind it.
+        { state ("<Overrides \"" + repeat ("<a>", 10) + "\">"), deep },
+        { state ("<Selectors/>" + repeat (" ", (int) tw::largestSavedStateBytes)),
+          "refused a state larger than 1024 KB; current settings kept" },
+    };
+    for (auto& [text, note] : cases)
+    {
+        static const auto manifest = loadFixtureManifest();
+        tw::Selection selection;
+        selection.instrument = "piano";
+        tw::ShellState shell;
+        shell.selectedTab = "shape";
+        juce::StringArray notes;
+        EXPECT_FALSE (tw::restoreSavedState (text, manifest, selection, shell, notes)) << text.substring (0, 80);
+        EXPECT_EQ (notes, juce::StringArray (note)) << text.substring (0, 80);
+        EXPECT_EQ (selection.instrument, "piano");
+        EXPECT_EQ (shell.selectedTab, "shape");
+    }
+
+    // What the format can hold still reads: the deepest nesting, escapes, comments and character numbers.
+    auto deepest = restore (state ("<!-- saved --><Selectors instrument=\"pi&#97;no\"/>"
+                                   "<Overrides><o k=\"vibrato\" t=\"f\" v=\"0.5\"></o><o k=\"&amp;\" t=\"s\" v=\"&lt;/o&gt;\"/></Overrides>"));
+    EXPECT_EQ (deepest.notes, juce::StringArray ("dropped &: not an overridable control"));
+    EXPECT_EQ (deepest.selection.instrument, "piano");
+    EXPECT_EQ ((double) deepest.selection.overrides["vibrato"], 0.5);
+}
+
+// The depth is counted as juce::XmlDocument nests, whatever the text holds between the tags.
+TEST (SavedState, NestingIsMeasuredAsTheParserNests)
+{
+    std::function<int (const juce::XmlElement&)> depthOf = [&] (const juce::XmlElement& element)
+    {
+        int below = 0;
+        for (auto* child : element.getChildIterator())
+            if (! child->isTextElement())
+                below = std::max (below, depthOf (*child));
+        return below + 1;
+    };
+
+    const char* texts[] = {
+        "<a/>",
+        "<a></a>",
+        "<?xml version=\"1.0\"?>\n<a x='1' y=\"&gt;/>\"><b>text > with <!-- <c> --> inside</b><b/></a>",
+        "<a><![CDATA[<b><c><d>]]><b x=\"<c>\"><c>&lt;d&gt;</c></b></a>",
+        "<a>\r\n <b\n z = \"1\" ><c><?pi <d> ?><d/></c></b></a>",
+        "<a><b><c><d><e/></d></c></b></a>",
+        "<a><b></b><b><c></c></b></a>",
+        "<a>&#60;b&#x3E;<b/></a>",
+    };
+    for (auto* text : texts)
+    {
+        auto parsed = juce::XmlDocument::parse (text);
+        ASSERT_NE (parsed, nullptr) << text;
+        EXPECT_EQ (tw::measureXml (text, 100).deepest, depthOf (*parsed)) << text;
     }
 }
 

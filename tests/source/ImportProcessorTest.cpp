@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
     // A processor over an empty bundle, and MIDI files written to a temporary folder.
@@ -141,11 +143,15 @@ TEST_F (ImportProcessor, FailedImportLeavesSourceAndPerformanceAsTheyWere)
 
     SmfTrack metaOnly;
     metaOnly.event (0, { 0xFF, 0x03, 0x01, 'x' }).end();
+    // Nobody ever writes to it: reading it would block the message thread.
+    const auto fifo = folder.getFile().getChildFile ("pipe.mid");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
     const std::pair<juce::File, juce::String> bad[] = {
         { write ("notes.txt", juce::MemoryBlock ("not midi at all", 15)), "That file could not be read as MIDI." },
         { write ("empty.mid", juce::MemoryBlock()), "That file could not be read as MIDI." },
         { write ("names.mid", smfFile (0, 96, { metaOnly })), "That file carries no notes." },
         { folder.getFile().getChildFile ("missing.mid"), "That file could not be read as MIDI." },
+        { fifo, "That file cannot be imported: it is not a regular file." },
     };
 
     auto sourceFile = p.sourceFilePath;

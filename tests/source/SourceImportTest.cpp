@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
     namespace si = tw::SourceImport;
@@ -253,6 +255,51 @@ TEST (SourceImportNormalise, RefusesBadFilesWithAClearText)
     juce::MemoryBlock huge ((size_t) si::largestFileBytes + 1, true);
     juce::MidiFile ignored;
     EXPECT_EQ (si::readMidiData (huge.getData(), huge.getSize(), ignored), "That file is too large to import (more than 8 MB).");
+}
+
+// Checked on the opened file: a FIFO would block the message thread, a link to /dev/zero never ends.
+TEST (SourceImportFile, OnlyRegularFilesAreRead)
+{
+    juce::TemporaryFile scratch;
+    const auto folder = scratch.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+
+    SmfTrack notes;
+    notes.event (0, { 0x90, 60, 100 }).event (96, { 0x80, 60, 0 }).end();
+    const auto good = smfFile (0, 96, { notes });
+    const auto regular = folder.getChildFile ("regular.mid");
+    ASSERT_TRUE (regular.replaceWithData (good.getData(), good.getSize()));
+    const auto linkToRegular = folder.getChildFile ("link.mid");
+    ASSERT_TRUE (regular.createSymbolicLink (linkToRegular, true));
+    const auto fifo = folder.getChildFile ("fifo.mid");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zero = folder.getChildFile ("zero.mid");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, true));
+    const auto large = folder.getChildFile ("large.mid");
+    {
+        juce::MemoryBlock bytes ((size_t) si::largestFileBytes + 1, true);
+        bytes.copyFrom (good.getData(), 0, good.getSize());
+        ASSERT_TRUE (large.replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    const juce::String special ("That file cannot be imported: it is not a regular file.");
+    const std::pair<juce::File, juce::String> cases[] = {
+        { regular, "" },
+        { linkToRegular, "" },
+        { fifo, special },
+        { zero, special },
+        { juce::File ("/dev/null"), special },
+        { folder, special },
+        { folder.getChildFile ("missing.mid"), "That file could not be read as MIDI." },
+        { large, "That file is too large to import (more than 8 MB)." },
+    };
+    for (auto& [file, error] : cases)
+    {
+        juce::MidiFile midi;
+        EXPECT_EQ (si::readMidiFile (file, midi), error) << file.getFileName();
+        EXPECT_EQ (midi.getNumTracks(), error.isEmpty() ? 1 : 0) << file.getFileName();
+    }
+    folder.deleteRecursively();
 }
 
 TEST (SourceImportNormalise, OriginalTempoEventsInTickOrderAcrossTracks)
