@@ -56,7 +56,7 @@ juce::File claimPrivateFolder (const juce::File& parent, const juce::String& nam
 
 juce::File createUniqueFile (const juce::File& folder, const juce::String& readableName)
 {
-    const auto extension = juce::File (readableName).getFileExtension();
+    const auto extension = readableName.containsChar ('.') ? readableName.fromLastOccurrenceOf (".", true, false) : juce::String();
     const auto stem = readableName.dropLastCharacters (extension.length());
     auto pattern = folder.getChildFile (stem + "-XXXXXX" + extension).getFullPathName().toStdString();
 
