@@ -308,30 +308,26 @@ void RollView::paint (juce::Graphics& g)
         // rectangles fill without the edge tables that thousands of rounded paths would need.
         // Zoomed out, notes a few pixels wide that touch on a row merge into one rectangle, so
         // a paint fills about as many rectangles as the rows show runs, not one per note.
-        auto pixelBox = [&noteBox] (const SourceNote& note) { return noteBox (note).getSmallestIntegerContainer(); };
         NoteRuns runs;
+        auto paintNotes = [&] (const std::vector<SourceNote>& notes, const NoteIndex& index, auto drawWide)
+        {
+            forEachVisibleNote (m, notes, index, [&] (int i)
+            {
+                const auto& note = notes[(size_t) i];
+                const auto box = noteBox (note).getSmallestIntegerContainer();
+                if (box.getWidth() < 4) runs.add (g, note.note, box);
+                else                    drawWide (g, box);
+            });
+            runs.flush (g);
+        };
+
         if (showPerformed)
         {
             g.setColour (juce::Colour (colours::accent));
-            forEachVisibleNote (m, m.performedNotes, indexFor (m.performedNotes, performedIndex, performedKey, performedSize), [&] (int i)
-            {
-                const auto& note = m.performedNotes[(size_t) i];
-                const auto box = pixelBox (note);
-                if (box.getWidth() < 4) runs.add (g, note.note, box);
-                else                    fillNote (g, box);
-            });
-            runs.flush (g);
+            paintNotes (m.performedNotes, indexFor (m.performedNotes, performedIndex, performedKey, performedSize), fillNote);
         }
-
         g.setColour (juce::Colour (colours::sourceNote));
-        forEachVisibleNote (m, m.sourceNotes, indexFor (m.sourceNotes, sourceIndex, sourceKey, sourceSize), [&] (int i)
-        {
-            const auto& note = m.sourceNotes[(size_t) i];
-            const auto box = pixelBox (note);
-            if (box.getWidth() < 4) runs.add (g, note.note, box);
-            else                    outlineNote (g, box);
-        });
-        runs.flush (g);
+        paintNotes (m.sourceNotes, indexFor (m.sourceNotes, sourceIndex, sourceKey, sourceSize), outlineNote);
 
         if (m.hoveredNote >= 0 && m.hoveredNote < (int) m.sourceNotes.size())
         {
