@@ -8,12 +8,15 @@
 namespace tw
 {
 
-// The processor state as single-line XML: selectors, overrides and the editor shell.
-juce::String savedStateText (const Selection& selection, const ShellState& shell);
+// The processor state as single-line XML: selectors, overrides, the editor shell and the host
+// parameter's value (written only when it is not the default 0, so a default state reads as before).
+juce::String savedStateText (const Selection& selection, const ShellState& shell, float timbreModulation = 0.0f);
 
 // Starts from the defaults and takes from the text only what the manifest still knows;
-// everything it leaves out becomes a note.
+// everything it leaves out becomes a note. timbreModulation, when given, gets the saved
+// parameter value, or the default 0 when the state has none.
 void restoreSavedState (const juce::String& text, const Manifest& manifest,
-                        Selection& selection, ShellState& shell, juce::StringArray& notes);
+                        Selection& selection, ShellState& shell, juce::StringArray& notes,
+                        float* timbreModulation = nullptr);
 
 } // namespace tw

@@ -101,7 +101,7 @@ juce::AudioProcessorEditor* Zn4RecordProcessor::createEditor()
 //==============================================================================
 void Zn4RecordProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto text = tw::savedStateText (*selection, *shellState);
+    auto text = tw::savedStateText (*selection, *shellState, timbreParameter->get());
     destData.replaceAll (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
@@ -113,8 +113,12 @@ void Zn4RecordProcessor::setStateInformation (const void* data, int sizeInBytes)
     tw::Selection restoredSelection;
     tw::ShellState restoredShell;
     juce::StringArray notes;
+    float restoredTimbre = 0.0f;
     tw::restoreSavedState (juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes),
-                           *manifest, restoredSelection, restoredShell, notes);
+                           *manifest, restoredSelection, restoredShell, notes, &restoredTimbre);
+
+    // Set at once, on the host's own thread: a host reads its parameters back right after a restore.
+    timbreParameter->setValueNotifyingHost (timbreParameter->convertTo0to1 (restoredTimbre));
 
     // Editors read these records on the message thread without a lock, so a restore that a host
     // makes from another thread is handed over to the message thread.
