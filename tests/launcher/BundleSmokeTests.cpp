@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 extern char** environ;
@@ -34,15 +35,23 @@ std::vector<std::string> currentEnvironment()
 struct Bundle
 {
     const char* name;
-    const char* contents;
+    const char* built;
+    const char* variable;
+
+    // The build's own bundle, unless the environment names another (an installed copy).
+    std::string contents() const
+    {
+        const char* named = std::getenv (variable);
+        return named != nullptr && *named != 0 ? named : built;
+    }
 };
 
 void PrintTo (const Bundle& bundle, std::ostream* stream) { *stream << bundle.name; }
 
 const Bundle bundles[] = {
-    { "Program", TW_BUNDLE_CONTENTS },
-    { "VST3", TW_VST3_CONTENTS },
-    { "LV2", TW_LV2_CONTENTS },
+    { "Program", TW_BUNDLE_CONTENTS, "TW_PROGRAM_CONTENTS" },
+    { "VST3", TW_VST3_CONTENTS, "TW_VST3_CONTENTS" },
+    { "LV2", TW_LV2_CONTENTS, "TW_LV2_CONTENTS" },
 };
 } // namespace
 
@@ -51,7 +60,7 @@ class BundleSmoke : public ::testing::TestWithParam<Bundle> {};
 // Each bundle's own launcher, interpreter link and engine answer a real request.
 TEST_P (BundleSmoke, PerformRequestThroughTheBundleAnswersOkFromItsOwnEngine)
 {
-    const std::string contents = GetParam().contents;
+    const std::string contents = GetParam().contents();
     tw::test::TempFolder temp ("tw-bundle-smoke");
     const std::string midi = temp.path() + "/zn4-imported-1700000000000.mid";
     const std::string envelope = temp.path() + "/zn4-mpe-1700000000000.json";
