@@ -263,8 +263,6 @@ void restoreSavedState (const juce::String& text, const Manifest& manifest,
 {
     selection = Selection();
     shell = ShellState();
-    if (timbreModulation != nullptr)
-        *timbreModulation = 0.0f;
 
     if (text.isEmpty())
     {

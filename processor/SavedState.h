@@ -13,8 +13,8 @@ namespace tw
 juce::String savedStateText (const Selection& selection, const ShellState& shell, float timbreModulation = 0.0f);
 
 // Starts from the defaults and takes from the text only what the manifest still knows;
-// everything it leaves out becomes a note. timbreModulation, when given, gets the saved
-// parameter value, or the default 0 when the state has none.
+// everything it leaves out becomes a note. timbreModulation, when given, takes the saved parameter
+// value; a state without one leaves it as it is, so the caller starts it at the default.
 void restoreSavedState (const juce::String& text, const Manifest& manifest,
                         Selection& selection, ShellState& shell, juce::StringArray& notes,
                         float* timbreModulation = nullptr);

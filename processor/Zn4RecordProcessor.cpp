@@ -113,6 +113,7 @@ void Zn4RecordProcessor::setStateInformation (const void* data, int sizeInBytes)
     tw::Selection restoredSelection;
     tw::ShellState restoredShell;
     juce::StringArray notes;
+    // A state without the parameter (any older one) gives it its default, 0.
     float restoredTimbre = 0.0f;
     tw::restoreSavedState (juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes),
                            *manifest, restoredSelection, restoredShell, notes, &restoredTimbre);

@@ -191,7 +191,8 @@ TEST_P (PluginHosting, TimbreModulationComesBackWithTheState)
     auto older = transformPluginBytes (saved, [] (const juce::MemoryBlock& bytes)
     {
         auto text = bytes.toString();
-        text = text.replaceSection (text.indexOf ("<Parameters"), text.indexOf ("</BrisvaleState>") - text.indexOf ("<Parameters"), {});
+        auto start = text.indexOf ("<Parameters");
+        text = text.replaceSection (start, text.indexOf (start, "/>") + 2 - start, {});
         return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
     });
     ASSERT_FALSE (pluginStateText (older).contains ("Parameters")) << pluginStateText (older);

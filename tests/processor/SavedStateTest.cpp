@@ -159,7 +159,7 @@ TEST (SavedState, RestoreStartsFromDefaultsAndValidates)
 TEST (SavedState, TimbreModulationRoundTripsAndOlderStatesKeepTheDefault)
 {
     const auto manifest = loadFixtureManifest();
-    struct Restored { float timbre = 99.0f; juce::StringArray notes; };
+    struct Restored { float timbre = 0.0f; juce::StringArray notes; };
     auto restoreTimbre = [&manifest] (const juce::String& text)
     {
         Restored result;
