@@ -57,14 +57,20 @@ target_link_libraries(Tarnwell PRIVATE tw_console_assets)
 # Our own sources get the strict warning set; JUCE's module sources keep JUCE's.
 set_source_files_properties(${TW_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wshadow;-Wnon-virtual-dtor")
 
-# Standalone program laid out inside the bundle.
+# The program sits in the application bundle's MacOS folder; JUCE puts the plug-in bundles under the shared
+# target's output folder, one per configuration.
 set_target_properties(Tarnwell_Standalone PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${TW_BUNDLE_CONTENTS}/MacOS")
-tw_copy_resources(Tarnwell_Standalone "${TW_BUNDLE_CONTENTS}")
+get_target_property(TW_PLUGIN_PRODUCTS Tarnwell LIBRARY_OUTPUT_DIRECTORY)
+set(TW_VST3_BUNDLE "${TW_PLUGIN_PRODUCTS}/VST3/Tarnwell.vst3")
+set(TW_LV2_BUNDLE "${TW_PLUGIN_PRODUCTS}/LV2/Tarnwell.lv2")
+set(TW_VST3_CONTENTS "${TW_VST3_BUNDLE}/Contents")
+set(TW_LV2_CONTENTS "${TW_LV2_BUNDLE}")
 
-# The VST3 binary sits in Contents/x86_64-linux; the LV2 binary directly in its bundle folder.
-tw_copy_resources(Tarnwell_VST3 "$<TARGET_FILE_DIR:Tarnwell_VST3>/..")
-tw_copy_resources(Tarnwell_LV2 "$<TARGET_FILE_DIR:Tarnwell_LV2>")
+tw_complete_bundle(Tarnwell_Standalone "${TW_APP_BUNDLE}" "${TW_BUNDLE_CONTENTS}")
+tw_complete_bundle(Tarnwell_VST3 "${TW_VST3_BUNDLE}" "${TW_VST3_CONTENTS}")
+tw_complete_bundle(Tarnwell_LV2 "${TW_LV2_BUNDLE}" "${TW_LV2_CONTENTS}")
+tw_write_bundle_list()
 
 # Tests and benchmarks link the shared code with JUCE's include paths and definitions.
 add_library(tw_core INTERFACE)

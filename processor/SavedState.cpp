@@ -209,9 +209,22 @@ namespace
 
         shell.timbreModulated = element.getStringAttribute ("timbreModulated") == "1";
     }
+
+    void restoreParameters (const juce::XmlElement& element, float& timbreModulation, juce::StringArray& notes)
+    {
+        if (! element.hasAttribute ("timbreModulation"))
+            return;
+
+        auto text = element.getStringAttribute ("timbreModulation");
+        auto value = text.getDoubleValue();
+        if (consistsOnlyOf (text, "-+.eE0123456789") && value >= -1.0 && value <= 1.0)
+            timbreModulation = (float) value;
+        else
+            notes.add ("ignored a bad timbre modulation value " + text);
+    }
 }
 
-juce::String savedStateText (const Selection& selection, const ShellState& shell)
+juce::String savedStateText (const Selection& selection, const ShellState& shell, float timbreModulation)
 {
     juce::XmlElement root ("BrisvaleState");
     root.setAttribute ("schemaVersion", schemaVersion);
@@ -240,11 +253,15 @@ juce::String savedStateText (const Selection& selection, const ShellState& shell
     if (shell.timbreModulated)
         shellElement->setAttribute ("timbreModulated", "1");
 
+    if (timbreModulation != 0.0f)
+        root.createNewChildElement ("Parameters")->setAttribute ("timbreModulation", timbreModulation);
+
     return root.toString (juce::XmlElement::TextFormat().singleLine());
 }
 
 bool restoreSavedState (const juce::String& text, const Manifest& manifest,
-                        Selection& selection, ShellState& shell, juce::StringArray& notes)
+                        Selection& selection, ShellState& shell, juce::StringArray& notes,
+                        float* timbreModulation)
 {
     if (auto refusal = savedStateRefusal (text); refusal.isNotEmpty())
     {
@@ -293,6 +310,10 @@ bool restoreSavedState (const juce::String& text, const Manifest& manifest,
 
     if (auto* shellElement = root->getChildByName ("Shell"))
         restoreShell (*shellElement, manifest, shell, notes);
+
+    auto* parameters = root->getChildByName ("Parameters");
+    if (parameters != nullptr && timbreModulation != nullptr)
+        restoreParameters (*parameters, *timbreModulation, notes);
     return true;
 }
 

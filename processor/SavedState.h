@@ -8,13 +8,17 @@
 namespace tw
 {
 
-// The processor state as single-line XML: selectors, overrides and the editor shell.
-juce::String savedStateText (const Selection& selection, const ShellState& shell);
+// The processor state as single-line XML: selectors, overrides, the editor shell and the host
+// parameter's value (written only when it is not the default 0, so a default state reads as before).
+juce::String savedStateText (const Selection& selection, const ShellState& shell, float timbreModulation = 0.0f);
 
 // Starts from the defaults and takes from the text only what the manifest still knows;
 // everything it leaves out becomes a note. A text the parser must not see (savedStateRefusal)
-// leaves selection and shell untouched, adds its note and gives false.
+// leaves selection and shell untouched, adds its note and gives false. timbreModulation, when
+// given, takes the saved parameter value; a state without one leaves it as it is, so the caller
+// starts it at the default.
 bool restoreSavedState (const juce::String& text, const Manifest& manifest,
-                        Selection& selection, ShellState& shell, juce::StringArray& notes);
+                        Selection& selection, ShellState& shell, juce::StringArray& notes,
+                        float* timbreModulation = nullptr);
 
 } // namespace tw

@@ -106,7 +106,7 @@ juce::AudioProcessorEditor* Zn4RecordProcessor::createEditor()
 //==============================================================================
 void Zn4RecordProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto text = tw::savedStateText (*selection, *shellState);
+    auto text = tw::savedStateText (*selection, *shellState, timbreParameter->get());
     destData.replaceAll (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
@@ -118,13 +118,19 @@ void Zn4RecordProcessor::setStateInformation (const void* data, int sizeInBytes)
     tw::Selection restoredSelection;
     tw::ShellState restoredShell;
     juce::StringArray notes;
-    // An oversized state is refused before its bytes are copied into a text.
+    // An oversized state is refused before its bytes are copied into a text. A state without the
+    // parameter (any older one) gives it its default, 0.
+    float restoredTimbre = 0.0f;
     auto refusal = tw::savedStateRefusal ((std::size_t) sizeInBytes);
     const bool taken = refusal.isEmpty()
                        && tw::restoreSavedState (juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes),
-                                                 *manifest, restoredSelection, restoredShell, notes);
+                                                 *manifest, restoredSelection, restoredShell, notes, &restoredTimbre);
     if (refusal.isNotEmpty())
         notes.add (refusal);
+
+    // Set at once, on the host's own thread: a host reads its parameters back right after a restore.
+    if (taken)
+        timbreParameter->setValueNotifyingHost (timbreParameter->convertTo0to1 (restoredTimbre));
 
     auto apply = [this, taken, restoredSelection, restoredShell, notes]
     {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 extern char** environ;
 
 namespace
@@ -28,11 +31,36 @@ std::vector<std::string> currentEnvironment()
         env.emplace_back (*e);
     return env;
 }
+
+struct Bundle
+{
+    const char* name;
+    const char* built;
+    const char* variable;
+
+    // The build's own bundle, unless the environment names another (an installed copy).
+    std::string contents() const
+    {
+        const char* named = std::getenv (variable);
+        return named != nullptr && *named != 0 ? named : built;
+    }
+};
+
+void PrintTo (const Bundle& bundle, std::ostream* stream) { *stream << bundle.name; }
+
+const Bundle bundles[] = {
+    { "Program", TW_BUNDLE_CONTENTS, "TW_PROGRAM_CONTENTS" },
+    { "VST3", TW_VST3_CONTENTS, "TW_VST3_CONTENTS" },
+    { "LV2", TW_LV2_CONTENTS, "TW_LV2_CONTENTS" },
+};
 } // namespace
 
-// The built bundle's launcher, interpreter link and engine answer a real request.
-TEST (BundleSmoke, PerformRequestThroughTheBuiltBundleAnswersOk)
+class BundleSmoke : public ::testing::TestWithParam<Bundle> {};
+
+// Each bundle's own launcher, interpreter link and engine answer a real request.
+TEST_P (BundleSmoke, PerformRequestThroughTheBundleAnswersOkFromItsOwnEngine)
 {
+    const std::string contents = GetParam().contents();
     tw::test::TempFolder temp ("tw-bundle-smoke");
     const std::string midi = temp.path() + "/zn4-imported-1700000000000.mid";
     const std::string envelope = temp.path() + "/zn4-mpe-1700000000000.json";
@@ -44,7 +72,7 @@ TEST (BundleSmoke, PerformRequestThroughTheBuiltBundleAnswersOk)
                          "\"track\":0,\"vibrato_target\":null},\"request_id\":\"d193-mpe\"}");
 
     tw::test::ProcessOptions options;
-    options.program = std::string (TW_BUNDLE_CONTENTS) + "/Helpers/BrisvaleZn4Launcher";
+    options.program = contents + "/Helpers/BrisvaleZn4Launcher";
     options.argv = { options.program, envelope };
     options.env = currentEnvironment();
     options.joinOutput = true;
@@ -57,5 +85,12 @@ TEST (BundleSmoke, PerformRequestThroughTheBuiltBundleAnswersOk)
     EXPECT_GT (reply["events"].size(), 4);
     EXPECT_EQ (static_cast<int> (reply["capture"]["note_count"]), 2);
     EXPECT_EQ (reply["provenance"]["events_sha256"].toString().length(), 64);
+    // The launcher finds the bundle through its own resolved path.
+    const auto closure = std::filesystem::canonical (contents).string() + "/Resources/closure/";
+    EXPECT_TRUE (reply["provenance"]["host_module"].toString().startsWith (closure))
+        << reply["provenance"]["host_module"].toString();
     EXPECT_EQ (result.exitStatus, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P (Bundles, BundleSmoke, ::testing::ValuesIn (bundles),
+                          [] (const auto& test) { return std::string (test.param.name); });

@@ -4,12 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 namespace
 {
-// Whole Performs through the build's bundle: the real launcher, interpreter and engine.
-class PerformEndToEndTest : public ::testing::Test
+struct Bundle
+{
+    const char* name;
+    const char* contents;
+};
+
+void PrintTo (const Bundle& bundle, std::ostream* stream) { *stream << bundle.name; }
+
+// The program's bundle and each plug-in bundle, with the folder its processor takes as Contents.
+const Bundle bundles[] = {
+    { "Program", TW_BUNDLE_CONTENTS },
+    { "VST3", TW_VST3_CONTENTS },
+    { "LV2", TW_LV2_CONTENTS },
+};
+
+// Whole Performs through a bundle the build makes: its own launcher, interpreter and engine.
+class PerformEndToEndTest : public ::testing::TestWithParam<Bundle>
 {
 protected:
     juce::ScopedJuceInitialiser_GUI juceInit;
@@ -18,7 +34,8 @@ protected:
 
     void SetUp() override
     {
-        processor = std::make_unique<Zn4RecordProcessor> (juce::File (TW_BUNDLE_CONTENTS));
+        processor = std::make_unique<Zn4RecordProcessor> (juce::File (GetParam().contents));
+        ASSERT_TRUE (processor->restoreNotes.isEmpty()) << processor->restoreNotes.joinIntoString ("\n");
         auto melody = scratch.root.getChildFile ("melody.mid");
         tw::test::writeMelody (melody, 12);
         ASSERT_EQ (processor->importSource (melody), "");
@@ -52,11 +69,14 @@ protected:
         EXPECT_TRUE (processor->diagnostics->recentMessages.joinIntoString ("\n").contains ("command: perform -> accepted, "
                                                                                           + juce::String (processor->lastRun.eventCount)
                                                                                           + " events in "));
+        // The launcher finds the bundle through its own resolved path.
+        const auto closure = std::filesystem::canonical (GetParam().contents).string() + "/Resources/closure/";
+        EXPECT_TRUE (processor->lastRun.hostModule.startsWith (closure)) << processor->lastRun.hostModule;
     }
 };
 } // namespace
 
-TEST_F (PerformEndToEndTest, StandardOutputPlaysOnOneChannel)
+TEST_P (PerformEndToEndTest, StandardOutputPlaysOnOneChannel)
 {
     ASSERT_EQ (perform ("standard"), "");
     expectAccepted();
@@ -64,7 +84,7 @@ TEST_F (PerformEndToEndTest, StandardOutputPlaysOnOneChannel)
     EXPECT_EQ (noteChannels(), std::set<int> { 0 });
 }
 
-TEST_F (PerformEndToEndTest, MpeOutputGivesNotesChannelsOfTheirOwn)
+TEST_P (PerformEndToEndTest, MpeOutputGivesNotesChannelsOfTheirOwn)
 {
     ASSERT_EQ (perform ("mpe"), "");
     expectAccepted();
@@ -74,7 +94,7 @@ TEST_F (PerformEndToEndTest, MpeOutputGivesNotesChannelsOfTheirOwn)
     EXPECT_EQ (channels.count (0), 0u);
 }
 
-TEST_F (PerformEndToEndTest, PianoRunsTheExactPass)
+TEST_P (PerformEndToEndTest, PianoRunsTheExactPass)
 {
     processor->selection->instrument = "piano";
     processor->selection->style = "piano_legato";
@@ -93,7 +113,7 @@ TEST_F (PerformEndToEndTest, PianoRunsTheExactPass)
 
 // Two hands on two channels: the standard performance still comes out on one
 // channel, so the exact pass takes it instead of passing it by.
-TEST_F (PerformEndToEndTest, PianoOnTwoSourceChannelsRunsTheExactPass)
+TEST_P (PerformEndToEndTest, PianoOnTwoSourceChannelsRunsTheExactPass)
 {
     juce::MidiMessageSequence track;
     track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
@@ -129,3 +149,6 @@ TEST_F (PerformEndToEndTest, PianoOnTwoSourceChannelsRunsTheExactPass)
     EXPECT_EQ (noteChannels(), std::set<int> { 0 });
     EXPECT_EQ (processor->exactPassReport.status, "APPLIED") << processor->exactPassReport.detail;
 }
+
+INSTANTIATE_TEST_SUITE_P (Bundles, PerformEndToEndTest, ::testing::ValuesIn (bundles),
+                          [] (const auto& test) { return std::string (test.param.name); });

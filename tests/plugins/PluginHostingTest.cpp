@@ -14,11 +14,18 @@ namespace
 
     void PrintTo (const Format& format, std::ostream* stream) { *stream << format.name; }
 
+    // The build's bundles, unless the environment names others (an installed copy).
+    juce::String bundleFolder (const char* variable, const char* built)
+    {
+        auto named = juce::SystemStats::getEnvironmentVariable (variable, {});
+        return named.isNotEmpty() ? named : juce::String (built);
+    }
+
     std::vector<Format> formats()
     {
         return {
-            { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, TW_VST3_BUNDLE },
-            { "LV2",  [] { return std::make_unique<juce::LV2PluginFormat>(); },  TW_LV2_BUNDLE },
+            { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, bundleFolder ("TW_VST3_BUNDLE", TW_VST3_BUNDLE) },
+            { "LV2",  [] { return std::make_unique<juce::LV2PluginFormat>(); },  bundleFolder ("TW_LV2_BUNDLE", TW_LV2_BUNDLE) },
         };
     }
 
@@ -96,6 +103,16 @@ namespace
         instance.getStateInformation (block);
         return block;
     }
+
+    // Both hosts hand parameter changes over in the next block, and the plug-in's answers come back
+    // through the message thread.
+    void settle (juce::AudioPluginInstance& instance)
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        instance.processBlock (audio, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    }
 }
 
 class PluginHosting : public ::testing::TestWithParam<Format>
@@ -140,6 +157,48 @@ TEST_P (PluginHosting, LoadsPassesMidiThroughAndRestoresItsState)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_TRUE (pluginStateText (hostState (*instance)).contains ("editorWidth=\"900\" editorHeight=\"700\""))
         << pluginStateText (hostState (*instance));
+
+    instance->releaseResources();
+}
+
+// A host that reloads a session gets the parameter back, and one restoring a state without it gets the default.
+TEST_P (PluginHosting, TimbreModulationComesBackWithTheState)
+{
+    auto format = GetParam().make();
+    auto instance = load (*format, GetParam().bundle);
+    ASSERT_NE (instance, nullptr) << "no plug-in found in " << GetParam().bundle;
+    instance->prepareToPlay (48000.0, 512);
+
+    // The LV2 host puts a bypass parameter of its own first.
+    juce::AudioProcessorParameter* parameter = nullptr;
+    for (auto* candidate : instance->getParameters())
+        if (candidate->getName (64) == "Timbre Modulation")
+            parameter = candidate;
+    ASSERT_NE (parameter, nullptr);
+    EXPECT_EQ (parameter->getValue(), 0.5f);
+
+    parameter->setValue (0.8f);   // 60%
+    settle (*instance);
+    auto saved = hostState (*instance);
+    EXPECT_TRUE (pluginStateText (saved).contains ("<Parameters timbreModulation=\"0.6")) << pluginStateText (saved);
+
+    parameter->setValue (0.1f);
+    settle (*instance);
+    instance->setStateInformation (saved.getData(), (int) saved.getSize());
+    settle (*instance);
+    EXPECT_NEAR (parameter->getValue(), 0.8f, 1.0e-6f);
+
+    auto older = transformPluginBytes (saved, [] (const juce::MemoryBlock& bytes)
+    {
+        auto text = bytes.toString();
+        auto start = text.indexOf ("<Parameters");
+        text = text.replaceSection (start, text.indexOf (start, "/>") + 2 - start, {});
+        return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    });
+    ASSERT_FALSE (pluginStateText (older).contains ("Parameters")) << pluginStateText (older);
+    instance->setStateInformation (older.getData(), (int) older.getSize());
+    settle (*instance);
+    EXPECT_EQ (parameter->getValue(), 0.5f);
 
     instance->releaseResources();
 }

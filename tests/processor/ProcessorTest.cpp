@@ -305,6 +305,24 @@ TEST_F (Processor, RefusedStateKeepsTheCurrentSettings)
     EXPECT_EQ (host.diagnostics().recentMessages.size(), 1);
 }
 
+// The host reads the parameter back straight after a restore, even one it makes from a thread of its own.
+TEST_F (Processor, TimbreModulationIsRestoredAtOnceAndOlderStatesKeepTheDefault)
+{
+    installFixtureManifest();
+    auto processor = makeProcessor();
+    auto* parameter = processor->timbreParameter;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (0.4f));
+    const auto saved = stateOf (*processor);
+
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (-0.7f));
+    std::thread hostThread ([&] { setState (*processor, saved); });
+    hostThread.join();
+    EXPECT_FLOAT_EQ (parameter->get(), 0.4f);
+
+    setState (*processor, "<BrisvaleState schemaVersion=\"2\"><Selectors instrument=\"piano\"/></BrisvaleState>");
+    EXPECT_EQ (parameter->get(), 0.0f);
+}
+
 TEST_F (Processor, PrepareToPlayMarksARateChangeDuringATake)
 {
     auto processor = makeProcessor();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace
 {
@@ -229,4 +230,43 @@ TEST (SavedState, RestoreStartsFromDefaultsAndValidates)
 
     auto lanesOnlyUnknown = restore (state ("<Selectors/><Shell lanes=\"sparkle\"/>"));
     EXPECT_EQ (lanesOnlyUnknown.shell.lanes, juce::StringArray ({ "velocity", "pitch" }));
+}
+
+TEST (SavedState, TimbreModulationRoundTripsAndOlderStatesKeepTheDefault)
+{
+    const auto manifest = loadFixtureManifest();
+    struct Restored { float timbre = 0.0f; juce::StringArray notes; };
+    auto restoreTimbre = [&manifest] (const juce::String& text)
+    {
+        Restored result;
+        tw::Selection selection;
+        tw::ShellState shell;
+        tw::restoreSavedState (text, manifest, selection, shell, result.notes, &result.timbre);
+        return result;
+    };
+
+    for (auto value : { 0.25f, 0.1f, -1.0f, 1.0f, 1.0e-7f, -0.3333333f })
+    {
+        auto restored = restoreTimbre (tw::savedStateText ({}, {}, value));
+        EXPECT_EQ (restored.timbre, value);
+        EXPECT_TRUE (restored.notes.isEmpty()) << restored.notes.joinIntoString ("\n");
+    }
+
+    const std::vector<std::tuple<juce::String, float, juce::String>> cases {
+        { state ("<Selectors/><Shell timbreModulated=\"1\"/>"), 0.0f, "" },
+        { state ("<Selectors/><Parameters/>"), 0.0f, "" },
+        { state ("<Selectors/><Parameters timbreModulation=\"-0.5\"/>", "1"), -0.5f, "" },
+        { state ("<Selectors/><Parameters timbreModulation=\"1.5\"/>"), 0.0f, "ignored a bad timbre modulation value 1.5" },
+        { state ("<Selectors/><Parameters timbreModulation=\"half\"/>"), 0.0f, "ignored a bad timbre modulation value half" },
+        { state ("<Selectors/><Parameters timbreModulation=\"\"/>"), 0.0f, "ignored a bad timbre modulation value " },
+        { state ("<Selectors/><Parameters timbreModulation=\"0.5\"/>", "3"), 0.0f,
+          "state schemaVersion 3 is newer than this build's 2; restored selectors only" },
+        { "<not xml", 0.0f, "unparsable state" },
+    };
+    for (auto& [text, timbre, note] : cases)
+    {
+        auto restored = restoreTimbre (text);
+        EXPECT_EQ (restored.timbre, timbre) << text;
+        EXPECT_EQ (restored.notes, note.isEmpty() ? juce::StringArray() : juce::StringArray (note)) << text;
+    }
 }
