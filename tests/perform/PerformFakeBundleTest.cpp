@@ -198,7 +198,7 @@ TEST_F (PerformFakeBundleTest, FailuresBeforeTheHelperRuns)
           "Payload incomplete.", "payload incomplete in this bundle" },
         { "not a finite number",
           [] (auto& t) { t.processor->selection->overrides.set ("bend_depth", std::numeric_limits<double>::infinity()); },
-          "The setting \"bend_depth\" is not a finite number.", "the request holds a number that is not finite" },
+          "The setting \"bend_depth\" is not a finite number.", "the request holds a number it cannot carry" },
         { "timecode source cannot be retimed",
           [] (auto& t)
           {
