@@ -75,6 +75,7 @@ juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
                          "The source could not be re-timed to the project tempo.");
         }
         sourceFilePath = retimed.getFullPathName();
+        madeSourceFile.replace (retimed);
         importBpm = tempoBpm;
     }
 

@@ -4,6 +4,7 @@
 #include "processor/DiagnosticsSnapshot.h"
 #include "processor/playback/ExportSnapshot.h"
 #include "processor/source/CaptureTake.h"
+#include "processor/source/OwnedSourceFile.h"
 #include "processor/Manifest.h"
 #include "processor/perform/PerformPayload.h"
 #include "processor/perform/PerformTexts.h"
@@ -171,6 +172,8 @@ public:
     int originalTempoMapGeneration = -1;
     int originalTimeFormat = 0;
     juce::Array<juce::MidiMessage> originalTempoEvents;
+    // The temporary file behind sourceFilePath when this instance made it; removed once replaced.
+    tw::OwnedSourceFile madeSourceFile;
 
     // The import itself, which the chooser's callback runs; returns the user text, empty on success.
     // A refused or failed import leaves the source and the workflow as they were.
