@@ -139,6 +139,8 @@ void Zn4RecordProcessor::applyRestoredState (const tw::Selection& restoredSelect
 {
     *selection = restoredSelection;
     *shellState = restoredShell;
+    // As for a selection change: a performance made with the settings before the restore is no longer current.
+    workflow.settings.set ("config", settingsKey (*selection));
 
     restoreNotes.clear();
     // A broken manifest explains every later restore note, so it stays visible.
