@@ -8,6 +8,7 @@
 #include "processor/Manifest.h"
 #include "processor/perform/PerformPayload.h"
 #include "processor/perform/PerformTexts.h"
+#include "processor/playback/HostMidiStorage.h"
 #include "processor/playback/Playback.h"
 #include "processor/view/RollModel.h"
 #include "processor/RunSummary.h"
@@ -230,6 +231,8 @@ public:
     tw::PlaybackLink playbackLink { armed, transportWait, freshArm, restartRequest, allNotesOffRequest,
                                     controllerResetRequest, playOriginal, sendState, playPosition,
                                     liveSchedule, liveOriginalEvents, playheadSeconds };
+    // Gives the host's MIDI buffer storage reserved by prepareToPlay, so blocks do not grow it.
+    tw::HostMidiStorage hostMidi;
     // Set by the audio thread around its capture pass so stopRecording can wait it out.
     std::atomic<bool> captureWriting { false };
 
