@@ -8,6 +8,19 @@
 #include <cstdlib>
 #include <new>
 
+// The sanitizers bring a malloc family of their own; under them only operator new is counted.
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+ #define TW_COUNTS_MALLOC 0
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
+  #define TW_COUNTS_MALLOC 0
+ #endif
+#endif
+#ifndef TW_COUNTS_MALLOC
+ #define TW_COUNTS_MALLOC 1
+#endif
+
+#if TW_COUNTS_MALLOC
 // glibc's own entry points, so that the counting malloc family below can hand on to them.
 extern "C"
 {
@@ -16,6 +29,7 @@ extern "C"
     void* __libc_realloc (void*, std::size_t) noexcept;
     void __libc_free (void*) noexcept;
 }
+#endif
 
 namespace
 {
@@ -28,10 +42,28 @@ namespace
             ++audioBlockAllocations;
     }
 
+    void* rawMalloc (std::size_t size) noexcept
+    {
+       #if TW_COUNTS_MALLOC
+        return __libc_malloc (size);
+       #else
+        return std::malloc (size);
+       #endif
+    }
+
+    void rawFree (void* p) noexcept
+    {
+       #if TW_COUNTS_MALLOC
+        __libc_free (p);
+       #else
+        std::free (p);
+       #endif
+    }
+
     void* counted (std::size_t size)
     {
         note();
-        if (auto* p = __libc_malloc (size == 0 ? 1 : size))
+        if (auto* p = rawMalloc (size == 0 ? 1 : size))
             return p;
         throw std::bad_alloc();
     }
@@ -40,10 +72,11 @@ namespace
     {
         if (p != nullptr)
             note();
-        __libc_free (p);
+        rawFree (p);
     }
 }
 
+#if TW_COUNTS_MALLOC
 // JUCE's HeapBlock (inside MidiBuffer and AudioBuffer) grows with malloc and realloc, not new.
 extern "C"
 {
@@ -52,6 +85,7 @@ extern "C"
     void* realloc (void* p, std::size_t size) noexcept { note(); return __libc_realloc (p, size); }
     void free (void* p) noexcept { if (p != nullptr) note(); __libc_free (p); }
 }
+#endif
 
 void* operator new (std::size_t size) { return counted (size); }
 void* operator new[] (std::size_t size) { return counted (size); }
@@ -106,12 +140,14 @@ TEST (RealtimeAudioBlock, TheCounterSeesNewMallocAndRealloc)
     inAudioBlock = false;
     EXPECT_GT (audioBlockAllocations.exchange (0), 0);
 
+   #if TW_COUNTS_MALLOC
     juce::MidiBuffer growing;
     inAudioBlock = true;
     for (int i = 0; i < 100; ++i)
         growing.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), i);
     inAudioBlock = false;
     EXPECT_GT (audioBlockAllocations.exchange (0), 0);
+   #endif
 }
 
 TEST (RealtimeAudioBlock, CapturePlaybackChaseAndModulationNeverAllocate)
