@@ -310,6 +310,7 @@ TEST (PlaybackChase, SwitchingToOriginalReleasesAndRestrikesWhatSoundsThere)
     zn3::Schedule performed, original;
     performed.events = { event (0.0, { 0x91, 60, 100 }) };
     original.events = { event (0.0, { 0xb0, 7, 80 }), event (0.0, { 0xb0, 101, 0 }), event (0.0, { 0xe0, 0, 80 }),
+                        event (0.0, { 0xb0, 64, 100 }),
                         event (0.001, { 0x90, 64, 100 }), event (0.002, { 0x90, 62, 90 }), event (0.003, { 0x80, 62, 0 }),
                         event (0.012, { 0x90, 67, 110 }) };
     rig.liveSchedule = &performed;
@@ -322,29 +323,15 @@ TEST (PlaybackChase, SwitchingToOriginalReleasesAndRestrikesWhatSoundsThere)
     auto sent = rig.sent();
     EXPECT_THAT (bytesOf (rig), ElementsAre (Bytes { 0x81, 60, 0 }, resetsOf (1, 0), resetsOf (1, 1), resetsOf (1, 2),
                                              resetsOf (1, 3), resetsOf (1, 4),
-                                             Bytes { 0xb0, 101, 0 }, Bytes { 0xb0, 7, 80 }, Bytes { 0xe0, 0, 80 },
-                                             Bytes { 0x90, 64, 100 }, Bytes { 0x90, 67, 110 }));
+                                             Bytes { 0xb0, 101, 0 }, Bytes { 0xb0, 7, 80 }, Bytes { 0xb0, 64, 100 },
+                                             Bytes { 0xe0, 0, 80 }, Bytes { 0x90, 64, 100 }, Bytes { 0x90, 67, 110 }));
     EXPECT_EQ (sent.back().sample, 576 - 512);
-}
 
-TEST (PlaybackChase, APedalDownInTheChasedListIsLiftedByTheStop)
-{
-    PlayerRig rig;
-    zn3::Schedule performed, original;
-    performed.events = { event (0.0, { 0x91, 60, 100 }) };
-    original.events = { event (0.0, { 0xb0, 64, 100 }), event (0.001, { 0x90, 64, 100 }), event (0.002, { 0x80, 64, 0 }) };
-    rig.liveSchedule = &performed;
-    rig.liveOriginalEvents = &original;
-    rig.sendNow (false);
-    rig.block();
-    rig.playOriginal = true;
-    rig.block();
-    ASSERT_TRUE (rig.player.holdsPedal (0));
-
+    // The chased pedal is playback's own: the stop lifts it.
     rig.armed = false;
     rig.allNotesOffRequest = true;
     rig.block();
-    EXPECT_THAT (bytesOf (rig), ElementsAre (Bytes { 0xb0, 64, 0 }));
+    EXPECT_THAT (bytesOf (rig), ElementsAre (Bytes { 0x80, 64, 0 }, Bytes { 0x80, 67, 0 }, Bytes { 0xb0, 64, 0 }));
 }
 
 TEST (PlaybackChase, SwitchingToAMissingOriginalReleasesThePerformedNotes)
