@@ -42,28 +42,11 @@ namespace
             ++audioBlockAllocations;
     }
 
-    void* rawMalloc (std::size_t size) noexcept
-    {
-       #if TW_COUNTS_MALLOC
-        return __libc_malloc (size);
-       #else
-        return std::malloc (size);
-       #endif
-    }
-
-    void rawFree (void* p) noexcept
-    {
-       #if TW_COUNTS_MALLOC
-        __libc_free (p);
-       #else
-        std::free (p);
-       #endif
-    }
-
+    // Where malloc counts too, an allocation by new counts twice; only none at all passes.
     void* counted (std::size_t size)
     {
         note();
-        if (auto* p = rawMalloc (size == 0 ? 1 : size))
+        if (auto* p = std::malloc (size == 0 ? 1 : size))
             return p;
         throw std::bad_alloc();
     }
@@ -72,7 +55,7 @@ namespace
     {
         if (p != nullptr)
             note();
-        rawFree (p);
+        std::free (p);
     }
 }
 
