@@ -11,6 +11,7 @@ namespace
 {
     const char* const rateChangedText = "Capture stopped because the host audio sample rate changed. Please record the phrase again.";
     const char* const bufferFullText = "Capture stopped at its 32768-event limit. Nothing was discarded, but this take cannot be used.";
+    const char* const takeUnwritableText = "The take could not be written to the temporary folder.";
 }
 
 void Zn4RecordProcessor::captureIncoming (const juce::MidiBuffer& midi, int numSamples)
@@ -112,21 +113,32 @@ juce::String Zn4RecordProcessor::finishCaptureTake()
         return message;
     }
 
-    const auto take = tw::takeFileFor (juce::Time::currentTimeMillis());
-    originalSourcePath.clear();
-
-    bool failed = lastCaptureCount == 0;
-    if (! failed)
+    const bool failed = lastCaptureCount == 0;
+    if (failed)
     {
-        const double bpm = tempoBpm > 0.0 ? tempoBpm : 120.0;
-        failed = take == juce::File()
-                 || ! tw::writeTakeFile (tw::takeMidiFile (captureBuffer.data(), lastCaptureCount, bpm, timeSigNumerator, timeSigDenominator), take);
-        if (! failed)
-            importBpm = bpm;
+        sourceFilePath.clear();
+        madeSourceFile.remove();
     }
-    if (failed && take != juce::File())
-        take.deleteFile();
-    sourceFilePath = take.existsAsFile() && take.getSize() > 0 ? take.getFullPathName() : juce::String();
+    else
+    {
+        const double bpm = tw::takeTempoBpm (tempoBpm);
+        const auto take = tw::takeFileFor (juce::Time::currentTimeMillis());
+        if (take == juce::File()
+            || ! tw::writeTakeFile (tw::takeMidiFile (captureBuffer.data(), lastCaptureCount, bpm, timeSigNumerator, timeSigDenominator), take)
+            || take.getSize() <= 0)
+        {
+            // The take is lost, but the source it was to replace is still good: keep it.
+            if (take != juce::File())
+                take.deleteFile();
+            workflow.finishCapture (false, true, takeUnwritableText);
+            lastRun.message = takeUnwritableText;
+            return takeUnwritableText;
+        }
+        importBpm = bpm;
+        sourceFilePath = take.getFullPathName();
+        madeSourceFile.replace (take);
+    }
+    originalSourcePath.clear();
 
     ++sourceGeneration;
     sourceName = "Recorded phrase";

@@ -76,6 +76,7 @@ juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
                          "The source could not be re-timed to the project tempo.");
         }
         sourceFilePath = retimed.getFullPathName();
+        madeSourceFile.replace (retimed);
         importBpm = tempoBpm;
     }
 
@@ -85,7 +86,7 @@ juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
 
     const auto envelope = tw::buildEnvelope (sourceFilePath, *selection, midiMode);
     if (! envelope.ok)
-        return fail ("the request holds a number that is not finite", envelope.error);
+        return fail ("the request holds a number it cannot carry", envelope.error);
 
     const auto envelopeFile = tw::createUniqueFile (temp, tw::envelopeFileName (midiMode, juce::Time::currentTimeMillis()));
     if (envelopeFile == juce::File() || ! envelopeFile.replaceWithText (envelope.text, false, false, nullptr))
@@ -170,7 +171,7 @@ juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
     if (const auto& capture = reply["capture"]; tw::isJsonObject (capture))
     {
         lastRun.describe = capture["describe"].toString();
-        lastRun.engineNotes = static_cast<int> (capture["note_count"]);
+        lastRun.engineNotes = tw::replyCount (capture["note_count"]);
     }
     lastRun.sourceNotes = sourceNoteCount;
     if (const auto& provenance = reply["provenance"]; tw::isJsonObject (provenance))

@@ -101,6 +101,7 @@ bool Zn4RecordProcessor::normaliseSource (const juce::File& file, juce::String* 
     droppedEventCount = result.droppedEventCount;
     importBpm = tempoBpm;
     sourceFilePath = destination.getFullPathName();
+    madeSourceFile.replace (destination);
     return true;
 }
 

@@ -23,6 +23,13 @@ namespace
     {
         return juce::String (juce::roundToInt (value * 100.0f)) + "%";
     }
+
+    // Room for a block's largest release and chase (every note and controller of sixteen
+    // channels, about 56 KB) and for a dense performance of several messages a sample besides.
+    std::size_t outputMidiBytes (int samplesPerBlock)
+    {
+        return 65536 + 64 * (std::size_t) juce::jmax (0, samplesPerBlock);
+    }
 }
 
 Zn4RecordProcessor::BusesProperties Zn4RecordProcessor::busLayout()
@@ -65,8 +72,13 @@ void Zn4RecordProcessor::loadManifest()
 }
 
 //==============================================================================
-void Zn4RecordProcessor::prepareToPlay (double newSampleRate, int)
+void Zn4RecordProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+        hostMidi.reserve (outputMidiBytes (maximumExpectedSamplesPerBlock));
+    }
+
     auto previous = sampleRate.exchange (newSampleRate);
     if (captureRunning.load() && previous != 0.0 && previous != newSampleRate)
         sampleRateChanged.store (true);
@@ -80,6 +92,7 @@ void Zn4RecordProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     const int numSamples = buffer.getNumSamples();
     captureIncoming (midi, numSamples);
+    hostMidi.adopt (midi);
 
     tw::BlockContext context;
     context.numSamples = numSamples;
@@ -92,6 +105,7 @@ void Zn4RecordProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     scheduleExchange.beginBlock();
     const bool played = player.process (playbackLink, context, midi);
     scheduleExchange.endBlock();
+    hostMidi.handBack (midi);
     if (played)
         timbreModulationValue.store (context.modulationValue, std::memory_order_release);
 }
@@ -171,6 +185,8 @@ void Zn4RecordProcessor::applyRestoredState (const tw::Selection& restoredSelect
 {
     *selection = restoredSelection;
     *shellState = restoredShell;
+    // As for a selection change: a performance made with the settings before the restore is no longer current.
+    workflow.settings.set ("config", settingsKey (*selection));
 
     restoreNotes.clear();
     // A broken manifest explains every later restore note, so it stays visible.

@@ -4,10 +4,12 @@
 #include "processor/DiagnosticsSnapshot.h"
 #include "processor/playback/ExportSnapshot.h"
 #include "processor/source/CaptureTake.h"
+#include "processor/source/OwnedSourceFile.h"
 #include "processor/Manifest.h"
 #include "processor/perform/HelperReply.h"
 #include "processor/perform/PerformPayload.h"
 #include "processor/perform/PerformTexts.h"
+#include "processor/playback/HostMidiStorage.h"
 #include "processor/playback/Playback.h"
 #include "processor/view/RollModel.h"
 #include "processor/RunSummary.h"
@@ -172,6 +174,8 @@ public:
     int originalTempoMapGeneration = -1;
     int originalTimeFormat = 0;
     juce::Array<juce::MidiMessage> originalTempoEvents;
+    // The temporary file behind sourceFilePath when this instance made it; removed once replaced.
+    tw::OwnedSourceFile madeSourceFile;
 
     // The import itself, which the chooser's callback runs; returns the user text, empty on success.
     // A refused or failed import leaves the source and the workflow as they were.
@@ -228,6 +232,8 @@ public:
     tw::PlaybackLink playbackLink { armed, transportWait, freshArm, restartRequest, allNotesOffRequest,
                                     controllerResetRequest, playOriginal, sendState, playPosition,
                                     liveSchedule, liveOriginalEvents, playheadSeconds };
+    // Gives the host's MIDI buffer storage reserved by prepareToPlay, so blocks do not grow it.
+    tw::HostMidiStorage hostMidi;
     // Set by the audio thread around its capture pass so stopRecording can wait it out.
     std::atomic<bool> captureWriting { false };
 

@@ -3,6 +3,7 @@
 #include "processor/Manifest.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tw
 {
@@ -13,7 +14,7 @@ namespace
                                         "piano_legato",       "piano_staccato",      "piano_heavy_legato",
                                         "piano_heavy_natural", "piano_heavy_staccato" };
 
-    // Empty when the value has no JSON form.
+    // Empty when the value has no JSON form the engine reads as meant.
     juce::String overrideValueJson (const juce::var& value)
     {
         if (value.isVoid())
@@ -21,7 +22,13 @@ namespace
         if (value.isBool())
             return static_cast<bool> (value) ? "true" : "false";
         if (value.isInt() || value.isInt64())
-            return juce::String (static_cast<int> (value));
+        {
+            // Integers go out as 32-bit values; narrowing 4294967296 would send 0.
+            const auto number = static_cast<juce::int64> (value);
+            if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+                return {};
+            return juce::String (static_cast<int> (number));
+        }
         if (value.isDouble())
         {
             const double number = value;
@@ -82,10 +89,12 @@ Envelope buildEnvelope (const juce::String& sourcePath, const Selection& selecti
     bool first = true;
     for (auto& key : sortedOverrideKeys (selection))
     {
-        const auto value = overrideValueJson (selection.overrides[juce::Identifier (key)]);
+        const auto& stored = selection.overrides[juce::Identifier (key)];
+        const auto value = overrideValueJson (stored);
         if (value.isEmpty())
         {
-            envelope.error = "The setting \"" + key + "\" is not a finite number.";
+            envelope.error = "The setting \"" + key + "\" is "
+                             + (stored.isDouble() ? "not a finite number." : "a whole number too large to send.");
             return envelope;
         }
         if (! first)

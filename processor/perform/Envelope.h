@@ -17,7 +17,8 @@ struct Envelope
 
 // Builds the envelope for a source file, the selection and the MIDI mode. Every text is
 // escaped as JSON so that no value can end its string early and add members of its own;
-// a number that is not finite is refused, since JSON has no way to write it.
+// a number that is not finite is refused, since JSON has no way to write it, and so is an
+// integer beyond 32 bits, which the request cannot carry.
 Envelope buildEnvelope (const juce::String& sourcePath, const Selection& selection, const juce::String& midiMode);
 
 // "zn4-<mode>-<milliseconds>.json".

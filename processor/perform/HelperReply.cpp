@@ -15,34 +15,56 @@ namespace
     const juce::Identifier kindOfEntryId ("kind");
     const juce::Identifier textId ("text");
 
+    bool isJsonNumber (const juce::var& value)
+    {
+        return value.isInt() || value.isInt64() || value.isDouble();
+    }
+
+    // A reply value as an error text names it: numbers as JUCE writes them, anything else as JSON,
+    // so that the text "144" is told apart from the number.
+    juce::String valueText (const juce::var& value)
+    {
+        return isJsonNumber (value) ? value.toString() : juce::JSON::toString (value, true);
+    }
+
     // A byte as read from the reply: its integer value when it has one, and the text to show.
     struct ByteValue
     {
-        bool integral = true;
+        enum Reading { integer, notAnInteger, outOfReach };
+        Reading reading = integer;
         std::int64_t value = 0;
         juce::String text;
     };
 
+    // Only JSON numbers with no fraction are bytes: JUCE would read null, true, texts and
+    // containers as numbers too, and 60.5 as 60.
     ByteValue readByte (const juce::var& element)
     {
         ByteValue result;
-        if (element.isInt() || element.isInt64() || element.isBool() || element.isVoid() || element.isUndefined())
+        if (element.isInt() || element.isInt64())
         {
             result.value = (juce::int64) element;
+            result.text = juce::String (result.value);
+            return result;
         }
+
+        result.text = valueText (element);
+        if (! element.isDouble())
+        {
+            result.reading = ByteValue::notAnInteger;
+            return result;
+        }
+        const double number = element;
+        // Beyond 2^53 a double has no exact integer, and a cast would be undefined.
+        if (! std::isfinite (number) || std::abs (number) > 9007199254740992.0)
+            result.reading = ByteValue::outOfReach;
+        else if (number != std::floor (number))
+            result.reading = ByteValue::notAnInteger;
         else
         {
-            auto number = replyNumber (element);
-            // Beyond 2^53 a double has no exact integer, and a cast would be undefined.
-            if (! std::isfinite (number) || std::abs (number) > 9007199254740992.0)
-            {
-                result.integral = false;
-                result.text = element.toString();
-                return result;
-            }
             result.value = (std::int64_t) number;
+            result.text = juce::String (result.value);
         }
-        result.text = juce::String (result.value);
         return result;
     }
 
@@ -190,6 +212,16 @@ double replyNumber (const juce::var& value)
     return (double) value;
 }
 
+int replyCount (const juce::var& value)
+{
+    if (value.isInt())
+        return juce::jmax (0, (int) value);
+    const auto number = replyNumber (value);
+    if (std::isnan (number))
+        return 0;
+    return (int) juce::jlimit (0.0, (double) std::numeric_limits<int>::max(), number);
+}
+
 int shortMessageLength (int statusByte)
 {
     switch (statusByte & 0xF0)
@@ -254,14 +286,20 @@ bool readEvents (const juce::var& reply, zn3::Schedule& schedule, juce::String& 
         }
 
         zn3::Schedule::Event event;
-        event.seconds = replyNumber (memberOf (replyKeys::time));
+        const auto& time = memberOf (replyKeys::time);
+        event.seconds = isJsonNumber (time) ? (double) time : std::numeric_limits<double>::quiet_NaN();
         event.kind = kindText (memberOf (replyKeys::kind));
         event.length = bytes->size();
 
         for (int j = 0; j < bytes->size(); ++j)
         {
             auto value = readByte (bytes->getReference (j));
-            if (! value.integral || value.value < 0 || value.value > 255)
+            if (value.reading == ByteValue::notAnInteger)
+            {
+                error = eventText (i) + " byte " + juce::String (j) + " is not an integer: " + value.text;
+                return false;
+            }
+            if (value.reading == ByteValue::outOfReach || value.value < 0 || value.value > 255)
             {
                 error = eventText (i) + " byte " + juce::String (j) + " is out of range: " + value.text;
                 return false;
@@ -297,9 +335,15 @@ bool readEvents (const juce::var& reply, zn3::Schedule& schedule, juce::String& 
             return false;
         }
 
+        if (time.isVoid() || time.isUndefined())
+        {
+            // Reading a missing time as 0 would play the event at the very start.
+            error = eventText (i) + " has no time";
+            return false;
+        }
         if (! isUsableTime (event.seconds))
         {
-            error = eventText (i) + " has an unusable time: " + memberOf (replyKeys::time).toString();
+            error = eventText (i) + " has an unusable time: " + valueText (time);
             return false;
         }
 

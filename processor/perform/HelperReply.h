@@ -50,6 +50,10 @@ const juce::var& replyMember (const juce::var& object, const juce::Identifier& n
 // can overflow.
 double replyNumber (const juce::var& value);
 
+// A count from the reply ("note_count") as an int: beyond the int's range it is held at the
+// nearest end, below 0 and not a number it reads as 0, where a cast would be undefined.
+int replyCount (const juce::var& value);
+
 // The number of bytes a message with this status byte has, or 0 when it cannot be played as
 // a short message (system exclusive and its end marker).
 int shortMessageLength (int statusByte);

@@ -9,8 +9,10 @@ namespace tw
 
 bool retimeMidi (const juce::MidiFile& source, double bpm, juce::MidiFile& retimed)
 {
+    // The tempo event holds the microseconds per quarter note in three bytes: a tempo outside
+    // them (below about 3.58 BPM) would be written wrapped, as some other tempo.
     const int ticksPerQuarter = source.getTimeFormat();
-    if (ticksPerQuarter <= 0 || ! (bpm > 0.0))
+    if (ticksPerQuarter <= 0 || ! (bpm >= 60000000.0 / 0xFFFFFF && bpm <= 60000000.0))
         return false;
 
     retimed.clear();

@@ -66,17 +66,31 @@ bool Player::holdsAnyNote() const noexcept
     return std::any_of (heldNotes.begin(), heldNotes.end(), [] (const auto& c) { return c.any(); });
 }
 
+void Player::followPedal (int channel, int value) noexcept
+{
+    const auto bit = (std::uint16_t) (1u << channel);
+    pedalsDown = (std::uint16_t) (value >= 64 ? (pedalsDown | bit) : (pedalsDown & ~bit));
+}
+
+// A note-off alone does not silence a note held by the pedal: released piano notes kept ringing.
+void Player::liftPedal (juce::MidiBuffer& midi, int channel) noexcept
+{
+    if (! holdsPedal (channel))
+        return;
+    addMessage (midi, 0, (std::uint8_t) (0xb0 | channel), 64, 0);
+    followPedal (channel, 0);
+}
+
 void Player::noteOffsForHeld (juce::MidiBuffer& midi) noexcept
 {
     for (int ch = 0; ch < 16; ++ch)
     {
         auto& held = heldNotes[(size_t) ch];
-        if (held.none())
-            continue;
-        for (int note = 0; note < 128; ++note)
+        for (int note = 0; held.any() && note < 128; ++note)
             if (held[(size_t) note])
                 addMessage (midi, 0, (std::uint8_t) (0x80 | ch), (std::uint8_t) note, 0);
         held.reset();
+        liftPedal (midi, ch);
     }
 }
 
@@ -91,6 +105,7 @@ void Player::releaseHeldNotes (juce::MidiBuffer& midi) noexcept
                 addMessage (midi, 0, (std::uint8_t) (0x80 | ch), (std::uint8_t) note, 0);
                 held.reset ((size_t) note);
             }
+        liftPedal (midi, ch);
 
         if ((touchedChannels >> ch) & 1)
         {
@@ -132,7 +147,7 @@ bool Player::process (PlaybackLink& link, const BlockContext& context, juce::Mid
     if (endReleasePending)
     {
         endReleasePending = false;
-        if (holdsAnyNote())
+        if (leavesSomethingSounding())
             releaseHeldNotes (midi);
     }
 
@@ -153,7 +168,7 @@ bool Player::process (PlaybackLink& link, const BlockContext& context, juce::Mid
     if (source == nullptr)
     {
         // Switched to a list that does not exist: what the other list left sounding must stop.
-        if (armed && holdsAnyNote())
+        if (armed && leavesSomethingSounding())
             releaseHeldNotes (midi);
         return endBlock();
     }
@@ -204,7 +219,7 @@ bool Player::process (PlaybackLink& link, const BlockContext& context, juce::Mid
     if (link.transportWait.load (std::memory_order_acquire) && phase == sending && lastSampleOf (*source, sr) < position)
     {
         finish (link, sendSentOnce);
-        endReleasePending = holdsAnyNote();
+        endReleasePending = leavesSomethingSounding();
     }
 
     return true;
@@ -361,6 +376,8 @@ void Player::chase (const zn3::Schedule& source, std::int64_t position, double s
             if (chaseControllers[ch][cc] >= 0)
             {
                 addMessage (midi, 0, (std::uint8_t) (0xb0 | c), (std::uint8_t) cc, (std::uint8_t) chaseControllers[ch][cc]);
+                if (cc == 64)
+                    followPedal ((int) ch, chaseControllers[ch][cc]);
                 sent = true;
             }
         if (chaseBend[ch] >= 0)
@@ -474,6 +491,8 @@ void Player::eventPass (const zn3::Schedule& source, std::int64_t position, int 
         midi.addEvent (e.bytes.data(), (int) e.length, offset);
         if (e.bytes[0] < 0xf0)
             touchedChannels = (std::uint16_t) (touchedChannels | (1u << ch));
+        if (e.length == 3 && statusOf (e) == 0xb0 && e.bytes[1] == 64)
+            followPedal ((int) ch, data2 (e));
 
         if (isNoteOn (e))
             heldNotes[ch].set ((size_t) data1 (e));

@@ -61,11 +61,13 @@ public:
     // The caller brackets it with the schedule exchange's beginBlock/endBlock.
     bool process (PlaybackLink& link, const BlockContext& context, juce::MidiBuffer& midi) noexcept;
 
-    // Note-offs for every held note, then resets of the controllers of every touched channel.
+    // Note-offs for every held note and the sustain pedal up where the schedule left it down, then
+    // resets of the controllers of every touched channel.
     void releaseHeldNotes (juce::MidiBuffer& midi) noexcept;
 
     bool isHeld (int channel, int note) const noexcept { return heldNotes[(size_t) (channel & 15)][(size_t) (note & 127)]; }
     bool holdsAnyNote() const noexcept;
+    bool holdsPedal (int channel) const noexcept { return ((pedalsDown >> (channel & 15)) & 1) != 0; }
     int sendPhase() const noexcept { return phase; }
 
     static constexpr std::int64_t longAgo = -(std::int64_t (1) << 61);
@@ -74,6 +76,9 @@ private:
     enum Phase { idle = 0, queued = 1, sending = 2, finished = 3 };
 
     void noteOffsForHeld (juce::MidiBuffer& midi) noexcept;
+    void liftPedal (juce::MidiBuffer& midi, int channel) noexcept;
+    void followPedal (int channel, int value) noexcept;
+    bool leavesSomethingSounding() const noexcept { return holdsAnyNote() || pedalsDown != 0; }
     bool runSendMachine (PlaybackLink& link, const BlockContext& context, std::int64_t& position, juce::MidiBuffer& midi) noexcept;
     void finish (PlaybackLink& link, int code) noexcept;
     void chase (const zn3::Schedule& source, std::int64_t position, double sampleRate, juce::MidiBuffer& midi) noexcept;
@@ -90,6 +95,8 @@ private:
 
     std::array<std::bitset<128>, 16> heldNotes {};
     std::uint16_t touchedChannels = 0;
+    // Channels where playback put the sustain pedal down and has not lifted it.
+    std::uint16_t pedalsDown = 0;
 
     std::array<std::array<std::uint8_t, 128>, 16> chaseNotes {};
     std::array<std::array<std::int16_t, 128>, 16> chaseControllers {};

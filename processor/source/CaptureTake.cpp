@@ -106,8 +106,16 @@ std::vector<SourceNote> rollNotesFromTake (const CapturedEvent* events, int coun
     return kept;
 }
 
+double takeTempoBpm (double projectBpm)
+{
+    if (! (projectBpm > 0.0))
+        return 120.0;
+    return juce::jlimit (60000000.0 / 0xFFFFFF, 60000000.0, projectBpm);
+}
+
 juce::MidiFile takeMidiFile (const CapturedEvent* events, int count, double bpm, int timeSigNumerator, int timeSigDenominator)
 {
+    bpm = takeTempoBpm (bpm);
     juce::MidiMessageSequence meta;
     meta.addEvent (juce::MidiMessage::tempoMetaEvent ((int) (60000000.0 / bpm)), 0.0);
     meta.addEvent (juce::MidiMessage::timeSignatureMetaEvent (timeSigNumerator, timeSigDenominator), 0.0);

@@ -27,7 +27,13 @@ std::vector<SourceNote> pairCapturedNotes (const CapturedEvent* events, int coun
 // The paired notes moved so the earliest starts at 0, without notes of no length.
 std::vector<SourceNote> rollNotesFromTake (const CapturedEvent* events, int count, double takeEndSeconds);
 
+// The tempo a take is written at: the project's, 120 BPM when it has none, and held inside what
+// the file's three-byte tempo event can say (about 3.58 BPM and up), so that the event is not
+// written wrapped and the ticks still give the take's own times.
+double takeTempoBpm (double projectBpm);
+
 // The take as a type-1 file at 30000 ticks per quarter: a tempo and metre track, then the messages.
+// bpm goes through takeTempoBpm.
 juce::MidiFile takeMidiFile (const CapturedEvent* events, int count, double bpm, int timeSigNumerator, int timeSigDenominator);
 
 // A new, empty "zn4-captured-<milliseconds>-<random>.mid" in the temporary folder, made for this

@@ -1,5 +1,6 @@
 #include "processor/source/SourceImport.h"
 #include "processor/source/PrivateTempFolder.h"
+#include "processor/source/SameTickNotes.h"
 
 #include <algorithm>
 #include <array>
@@ -184,11 +185,16 @@ Result normalise (juce::MidiFile& picked, const Timing& timing)
     };
 
     // Releases and pedal changes first, so that at equal times they precede the note-ons.
+    std::vector<std::vector<bool>> sameTickReleases;
     for (int t = 0; t < picked.getNumTracks(); ++t)
     {
-        for (auto* holder : *picked.getTrack (t))
+        sameTickReleases.push_back (releasesOfSameTickNotes (*picked.getTrack (t)));
+        const auto& later = sameTickReleases.back();
+        for (int i = 0; i < picked.getTrack (t)->getNumEvents(); ++i)
         {
-            auto& m = holder->message;
+            auto& m = picked.getTrack (t)->getEventPointer (i)->message;
+            if (later[(size_t) i])
+                continue;
             if (isRelease (m) || isSustainPedal (m))
                 take (m);
             else if (! isSoundingNoteOn (m) && ! isDroppedSilently (m))
@@ -199,6 +205,20 @@ Result normalise (juce::MidiFile& picked, const Timing& timing)
         for (auto* holder : *picked.getTrack (t))
             if (isSoundingNoteOn (holder->message))
                 take (holder->message);
+
+    // A note whose on and off share a tick ends one tick after it starts: the shortest note that
+    // keeps its release behind its start when the file is read back.
+    for (int t = 0; t < picked.getNumTracks(); ++t)
+    {
+        const auto& marked = sameTickReleases[(size_t) t];
+        for (int i = 0; i < picked.getTrack (t)->getNumEvents(); ++i)
+        {
+            if (! marked[(size_t) i])
+                continue;
+            take (picked.getTrack (t)->getEventPointer (i)->message);
+            merged.back().setTimeStamp (merged.back().getTimeStamp() + 1.0);
+        }
+    }
 
     if (merged.empty())
     {

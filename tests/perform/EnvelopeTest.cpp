@@ -95,6 +95,30 @@ TEST (Envelope, NumbersWithoutAJsonFormAreRefused)
     }
 }
 
+TEST (Envelope, IntegersBeyond32BitsAreRefusedNotNarrowed)
+{
+    const std::pair<juce::int64, const char*> cases[] = {
+        { std::numeric_limits<int>::max(), "2147483647" },
+        { std::numeric_limits<int>::min(), "-2147483648" },
+        { 4294967296LL, nullptr }, // would have been sent as 0
+        { (juce::int64) std::numeric_limits<int>::max() + 1, nullptr },
+        { (juce::int64) std::numeric_limits<int>::min() - 1, nullptr },
+    };
+    for (auto [number, written] : cases)
+    {
+        tw::Selection selection;
+        selection.overrides.set ("pitch_offset", number);
+        const auto envelope = tw::buildEnvelope (importedPath, selection, "standard");
+        if (written != nullptr)
+        {
+            EXPECT_TRUE (envelope.text.contains (juce::String ("\"overrides\":{\"pitch_offset\":") + written + "}")) << number;
+            continue;
+        }
+        EXPECT_FALSE (envelope.ok) << number;
+        EXPECT_EQ (envelope.error, "The setting \"pitch_offset\" is a whole number too large to send.");
+    }
+}
+
 TEST (Envelope, FileNameKeepsTheModeFromSteeringItElsewhere)
 {
     EXPECT_EQ (tw::envelopeFileName ("standard", 1700000000123), "zn4-standard-1700000000123.json");

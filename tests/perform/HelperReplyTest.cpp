@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
     juce::var parse (const char* json)
@@ -57,7 +59,7 @@ TEST (HelperReplyEvents, RefusesWithTheTextThatNamesTheFault)
 {
     const EventCase cases[] = {
         { R"([{"b":[60,100]}])",                             "event 0 has no status byte" },
-        { R"([{"b":[144,60,100]},{"b":[144,60,100]},{"b":[144,60,300]}])", "event 2 byte 2 is out of range: 300" },
+        { R"([{"t":0,"b":[144,60,100]},{"t":0,"b":[144,60,100]},{"b":[144,60,300]}])", "event 2 byte 2 is out of range: 300" },
         { R"([{"b":[-1]}])",                                 "event 0 byte 0 is out of range: -1" },
         { R"([{"b":[144,60,100,0]}])",                       "event 0 has no usable byte array" },
         { R"([{"b":[]}])",                                   "event 0 has no usable byte array" },
@@ -76,7 +78,20 @@ TEST (HelperReplyEvents, RefusesWithTheTextThatNamesTheFault)
         { R"([{"b":[240,1,247]}])",                          "event 0 has an unplayable status byte: 240" },
         { R"([{"t":1e9,"b":[248]}])",                        "event 0 has an unusable time: 1.0e9" },
         { R"([{"t":-90000,"b":[248]}])",                     "event 0 has an unusable time: -90000" },
-        { R"([{"t":"nan","b":[248]}])",                      "event 0 has an unusable time: nan" },
+        { R"([{"t":"nan","b":[248]}])",                      "event 0 has an unusable time: \"nan\"" },
+        // JUCE reads all of these as numbers: a missing time as 0 s, null and true as bytes 0 and 1.
+        { R"([{"b":[248]}])",                                "event 0 has no time" },
+        { R"([{"t":null,"b":[248]}])",                       "event 0 has no time" },
+        { R"([{"t":"0.5","b":[248]}])",                      "event 0 has an unusable time: \"0.5\"" },
+        { R"([{"t":true,"b":[248]}])",                       "event 0 has an unusable time: true" },
+        { R"([{"t":[1],"b":[248]}])",                        "event 0 has an unusable time: [1]" },
+        { R"([{"t":{},"b":[248]}])",                         "event 0 has an unusable time: {}" },
+        { R"([{"t":0,"b":[144,null,100]}])",                 "event 0 byte 1 is not an integer: null" },
+        { R"([{"t":0,"b":[144,60,true]}])",                  "event 0 byte 2 is not an integer: true" },
+        { R"([{"t":0,"b":[144,[60],100]}])",                 "event 0 byte 1 is not an integer: [60]" },
+        { R"([{"t":0,"b":[144,{},100]}])",                   "event 0 byte 1 is not an integer: {}" },
+        { R"([{"t":0,"b":[144,60.5,100]}])",                 "event 0 byte 1 is not an integer: 60.5" },
+        { R"([{"t":0,"b":["144",60,100]}])",                 "event 0 byte 0 is not an integer: \"144\"" },
     };
 
     for (auto& c : cases)
@@ -134,6 +149,16 @@ TEST (HelperReplyEvents, MessageLengthsFollowTheStatus)
                                             { 0xF7, 0 }, { 0xF8, 1 }, { 0xFF, 1 } };
     for (auto [status, length] : lengths)
         EXPECT_EQ (tw::shortMessageLength (status), length) << status;
+}
+
+TEST (HelperReplyCount, HeldInsideTheIntRange)
+{
+    const std::pair<const char*, int> cases[] = { { "12", 12 }, { "1e300", std::numeric_limits<int>::max() },
+                                                  { "4294967296", std::numeric_limits<int>::max() }, { "-5", 0 },
+                                                  { "-1e300", 0 }, { "12.7", 12 }, { "\"12\"", 12 }, { "null", 0 },
+                                                  { "[3]", 0 } };
+    for (auto [json, count] : cases)
+        EXPECT_EQ (tw::replyCount (parse ((juce::String ("{\"n\":") + json + "}").toRawUTF8())["n"]), count) << json;
 }
 
 TEST (HelperReplyDiagnostics, CodesFollowTheTable)

@@ -164,9 +164,11 @@ TEST_F (PerformFakeBundleTest, ASourceAtAnotherTempoIsRetimedFirst)
 {
     processor->hostBpm.store (90.0);
     processor->hostBpmKnown.store (true);
+    const juce::File imported (processor->sourceFilePath);
     ASSERT_EQ (processor->perform ("standard"), "");
 
     const juce::File retimed (processor->sourceFilePath);
+    EXPECT_FALSE (imported.exists()) << "the copy it replaced is removed";
     EXPECT_EQ (retimed.getParentDirectory(), tw::privateTempFolder());
     EXPECT_TRUE (retimed.getFileName().startsWith ("zn4-retimed-"));
     EXPECT_EQ (processor->importBpm, 90.0);
@@ -181,6 +183,10 @@ TEST_F (PerformFakeBundleTest, ASourceAtAnotherTempoIsRetimedFirst)
     // Now at the same tempo: no second copy.
     ASSERT_EQ (processor->perform ("standard"), "");
     EXPECT_EQ (processor->sourceFilePath, retimed.getFullPathName());
+
+    processor.reset();
+    EXPECT_FALSE (retimed.exists()) << "the copy in use goes with the processor";
+    EXPECT_TRUE (scratch.root.getChildFile ("melody.mid").existsAsFile());
 }
 
 TEST_F (PerformFakeBundleTest, FailuresBeforeTheHelperRuns)
@@ -201,7 +207,7 @@ TEST_F (PerformFakeBundleTest, FailuresBeforeTheHelperRuns)
           "Payload incomplete.", "payload incomplete in this bundle" },
         { "not a finite number",
           [] (auto& t) { t.processor->selection->overrides.set ("bend_depth", std::numeric_limits<double>::infinity()); },
-          "The setting \"bend_depth\" is not a finite number.", "the request holds a number that is not finite" },
+          "The setting \"bend_depth\" is not a finite number.", "the request holds a number it cannot carry" },
         { "timecode source cannot be retimed",
           [] (auto& t)
           {

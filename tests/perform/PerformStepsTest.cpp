@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 juce::MidiFile readMidi (const juce::File& file)
@@ -142,6 +144,29 @@ TEST (PerformRetime, TimecodeAndUnreadableSourcesFail)
     EXPECT_FALSE (tw::retimeSourceFile (garbage, 90.0, target));
     EXPECT_FALSE (tw::retimeSourceFile (scratch.root.getChildFile ("absent.mid"), 90.0, target));
     EXPECT_FALSE (tw::retimeSourceFile (garbage, 90.0, scratch.root.getChildFile ("no/such/folder/out.mid")));
+}
+
+TEST (PerformRetime, TemposTheTempoEventCannotHoldAreRefused)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 0.0);
+    juce::MidiFile source;
+    source.setTicksPerQuarterNote (96);
+    source.addTrack (track);
+
+    // Three bytes of microseconds per quarter note reach down to about 3.576 BPM.
+    const std::pair<double, int> cases[] = { { 3.58, 0xFFBBE0 }, { 60000000.0, 1 }, { 3.5, -1 }, { 1.0, -1 },
+                                             { 60000001.0, -1 }, { std::numeric_limits<double>::infinity(), -1 } };
+    for (auto [bpm, micros] : cases)
+    {
+        juce::MidiFile retimed;
+        ASSERT_EQ (tw::retimeMidi (source, bpm, retimed), micros >= 0) << bpm;
+        if (micros < 0)
+            continue;
+        const auto& tempo = retimed.getTrack (0)->getEventPointer (0)->message;
+        ASSERT_TRUE (tempo.isTempoMetaEvent());
+        EXPECT_NEAR (tempo.getTempoSecondsPerQuarterNote() * 1.0e6, (double) micros, 0.01) << bpm;
+    }
 }
 
 TEST (PerformTexts, HelperCodesBecomeTwCodes)

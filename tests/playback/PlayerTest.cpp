@@ -101,6 +101,44 @@ TEST (PlaybackRelease, NoteOffsThenControllerResetsPerChannelInOrder)
     EXPECT_TRUE (rig.out.isEmpty());
 }
 
+TEST (PlaybackRelease, StopLiftsTheSustainPedalWhereTheScheduleLeftItDown)
+{
+    PlayerRig rig;
+    zn3::Schedule schedule;
+    // Down on channels 1 and 3 (values of 64 and up), lifted again on channel 2, 63 counts as up on 4.
+    schedule.events = { event (0.0, { 0xb0, 64, 127 }), event (0.0, { 0x90, 60, 100 }), event (0.0, { 0xb1, 64, 127 }),
+                        event (0.001, { 0x80, 60, 0 }), event (0.002, { 0xb1, 64, 0 }),
+                        event (0.003, { 0xb2, 64, 64 }), event (0.003, { 0x92, 67, 90 }), event (0.003, { 0xb3, 64, 63 }) };
+    rig.liveSchedule = &schedule;
+    rig.sendNow (false);
+    rig.block();
+    ASSERT_TRUE (rig.player.holdsPedal (0));
+    ASSERT_FALSE (rig.player.holdsPedal (1));
+
+    // Stop: note-offs and the pedal up, nothing else.
+    rig.armed = false;
+    rig.allNotesOffRequest = true;
+    rig.block();
+    EXPECT_THAT (bytesOf (rig), ElementsAre (Bytes { 0xb0, 64, 0 }, Bytes { 0x82, 67, 0 }, Bytes { 0xb2, 64, 0 }));
+
+    // Once lifted it is not lifted again.
+    rig.allNotesOffRequest = true;
+    rig.block();
+    EXPECT_TRUE (rig.out.isEmpty());
+
+    // The reset lifts it between a channel's note-offs and its controller resets.
+    rig.sendNow (false);
+    rig.block();
+    rig.out.clear();
+    rig.player.releaseHeldNotes (rig.out);
+    const auto sent = bytesOf (rig);
+    ASSERT_GE (sent.size(), 2u);
+    EXPECT_EQ (sent[0], (Bytes { 0xb0, 64, 0 }));
+    EXPECT_EQ (sent[1], resetsOf (0, 0));
+    EXPECT_FALSE (rig.player.holdsPedal (0));
+    EXPECT_FALSE (rig.player.holdsPedal (2));
+}
+
 //==============================================================================
 namespace
 {
@@ -239,6 +277,19 @@ TEST (PlaybackTransport, NormalEndReleasesNotesTheScheduleLeftSounding)
     EXPECT_FALSE (rig.player.holdsAnyNote());
 }
 
+TEST (PlaybackTransport, NormalEndLiftsAPedalTheScheduleLeftDown)
+{
+    SyncedRig rig (0.0, { event (0.0, { 0xb0, 64, 127 }), event (0.0, { 0x90, 60, 100 }), event (0.001, { 0x80, 60, 0 }) });
+    ASSERT_EQ (rig.playFrom (0.0), 0);
+    EXPECT_EQ (rig.sendState.load(), 4);
+    EXPECT_FALSE (rig.player.holdsAnyNote());
+
+    rig.host (true, rig.quarterNotesPerBlock());
+    EXPECT_FALSE (rig.block());
+    EXPECT_THAT (bytesOf (rig), ElementsAre (Bytes { 0xb0, 64, 0 }, resetsOf (0, 0), resetsOf (0, 1),
+                                             resetsOf (0, 2), resetsOf (0, 3), resetsOf (0, 4)));
+}
+
 TEST (PlaybackTransport, ControllerResetReturnsToIdle)
 {
     SyncedRig rig (8.0);
@@ -259,6 +310,7 @@ TEST (PlaybackChase, SwitchingToOriginalReleasesAndRestrikesWhatSoundsThere)
     zn3::Schedule performed, original;
     performed.events = { event (0.0, { 0x91, 60, 100 }) };
     original.events = { event (0.0, { 0xb0, 7, 80 }), event (0.0, { 0xb0, 101, 0 }), event (0.0, { 0xe0, 0, 80 }),
+                        event (0.0, { 0xb0, 64, 100 }),
                         event (0.001, { 0x90, 64, 100 }), event (0.002, { 0x90, 62, 90 }), event (0.003, { 0x80, 62, 0 }),
                         event (0.012, { 0x90, 67, 110 }) };
     rig.liveSchedule = &performed;
@@ -271,9 +323,15 @@ TEST (PlaybackChase, SwitchingToOriginalReleasesAndRestrikesWhatSoundsThere)
     auto sent = rig.sent();
     EXPECT_THAT (bytesOf (rig), ElementsAre (Bytes { 0x81, 60, 0 }, resetsOf (1, 0), resetsOf (1, 1), resetsOf (1, 2),
                                              resetsOf (1, 3), resetsOf (1, 4),
-                                             Bytes { 0xb0, 101, 0 }, Bytes { 0xb0, 7, 80 }, Bytes { 0xe0, 0, 80 },
-                                             Bytes { 0x90, 64, 100 }, Bytes { 0x90, 67, 110 }));
+                                             Bytes { 0xb0, 101, 0 }, Bytes { 0xb0, 7, 80 }, Bytes { 0xb0, 64, 100 },
+                                             Bytes { 0xe0, 0, 80 }, Bytes { 0x90, 64, 100 }, Bytes { 0x90, 67, 110 }));
     EXPECT_EQ (sent.back().sample, 576 - 512);
+
+    // The chased pedal is playback's own: the stop lifts it.
+    rig.armed = false;
+    rig.allNotesOffRequest = true;
+    rig.block();
+    EXPECT_THAT (bytesOf (rig), ElementsAre (Bytes { 0x80, 64, 0 }, Bytes { 0x80, 67, 0 }, Bytes { 0xb0, 64, 0 }));
 }
 
 TEST (PlaybackChase, SwitchingToAMissingOriginalReleasesThePerformedNotes)

@@ -269,6 +269,23 @@ TEST_F (Processor, StateRestoreResetsDiagnosticsButNotTheWorkflow)
     EXPECT_EQ (host.selection().instrument, "piano");
 }
 
+TEST_F (Processor, ARestoredStateIsASelectionChange)
+{
+    installFixtureManifest();
+    auto processor = makeProcessor();
+    tw::ProcessorHost host (*processor);
+    processor->workflow.sourceLoaded();
+    processor->workflow.beginPerform();
+    processor->workflow.finishPerform();
+    ASSERT_TRUE (host.hasCurrentPerformance());
+
+    setState (*processor, "<BrisvaleState schemaVersion=\"2\"><Selectors instrument=\"piano\"/></BrisvaleState>");
+    EXPECT_FALSE (processor->workflow.performanceIsCurrent());
+    EXPECT_EQ (host.sendBlockedReason(), "The settings changed since this performance. Press Perform again.");
+    EXPECT_EQ (processor->workflow.fingerprint(),
+               "1|config=" + Zn4RecordProcessor::settingsKey (host.selection()) + ";|tempo=none");
+}
+
 TEST_F (Processor, StateFromAnotherThreadIsAppliedOnTheMessageThread)
 {
     installFixtureManifest();

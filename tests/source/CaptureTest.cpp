@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <thread>
 
 namespace
@@ -183,6 +185,100 @@ TEST (CaptureRecording, TakesThatCannotBeUsed)
     EXPECT_EQ (rig.processor.stopRecording(), "");
     EXPECT_EQ (rig.processor.lastCaptureCount, tw::captureSlotCount);
     juce::File (rig.processor.sourceFilePath).deleteFile();
+}
+
+namespace
+{
+    // One take of one note; returns stopRecording's text.
+    juce::String recordOneNote (ProcessorRig& rig, int note)
+    {
+        EXPECT_EQ (rig.processor.recordMidi(), "");
+        rig.midi.clear();
+        rig.midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90), 10);
+        rig.midi.addEvent (juce::MidiMessage::noteOff (1, note), 300);
+        rig.block();
+        rig.midi.clear();
+        return rig.processor.stopRecording();
+    }
+
+    // Points the temporary folder somewhere nothing can be made while it lives.
+    struct UnusableTempFolder
+    {
+        juce::String saved = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
+        UnusableTempFolder() { ::setenv ("TMPDIR", "/dev/null/nowhere", 1); }
+        ~UnusableTempFolder() { ::setenv ("TMPDIR", saved.toRawUTF8(), 1); }
+    };
+}
+
+TEST (CaptureRecording, EachTakeRemovesTheFileOfTheOneBefore)
+{
+    auto rig = std::make_unique<ProcessorRig>();
+    ASSERT_EQ (recordOneNote (*rig, 60), "");
+    const juce::File first (rig->processor.sourceFilePath);
+    ASSERT_TRUE (first.existsAsFile());
+
+    ASSERT_EQ (recordOneNote (*rig, 62), "");
+    const juce::File second (rig->processor.sourceFilePath);
+    EXPECT_TRUE (second.existsAsFile());
+    EXPECT_FALSE (first.exists());
+
+    // An empty take leaves no source, so nothing uses the file any more.
+    ASSERT_EQ (rig->processor.recordMidi(), "");
+    rig->block();
+    ASSERT_EQ (rig->processor.stopRecording(), "");
+    EXPECT_TRUE (rig->processor.sourceFilePath.isEmpty());
+    EXPECT_FALSE (second.exists());
+
+    ASSERT_EQ (recordOneNote (*rig, 64), "");
+    const juce::File last (rig->processor.sourceFilePath);
+    EXPECT_TRUE (last.existsAsFile());
+    rig.reset();
+    EXPECT_FALSE (last.exists()) << "the last take goes with the processor";
+}
+
+TEST (CaptureRecording, ATakeThatCannotBeWrittenKeepsThePreviousSource)
+{
+    ProcessorRig rig;
+    auto& p = rig.processor;
+    ASSERT_EQ (recordOneNote (rig, 60), "");
+    const auto previous = p.sourceFilePath;
+    const auto generation = p.sourceGeneration;
+
+    {
+        UnusableTempFolder unusable;
+        EXPECT_EQ (recordOneNote (rig, 67), "The take could not be written to the temporary folder.");
+    }
+    EXPECT_EQ (p.workflow.state, tw::Error);
+    EXPECT_EQ (p.workflow.errorMessage, "The take could not be written to the temporary folder.");
+    EXPECT_EQ (p.lastRun.message, "The take could not be written to the temporary folder.");
+    EXPECT_FALSE (p.lastRun.ok);
+    EXPECT_EQ (p.sourceFilePath, previous);
+    EXPECT_TRUE (juce::File (previous).existsAsFile());
+    EXPECT_EQ (p.sourceGeneration, generation);
+    ASSERT_EQ (p.rollModel.sourceNotes.size(), 1u);
+    EXPECT_EQ (p.rollModel.sourceNotes[0].note, 60);
+
+    p.workflow.clearError();
+    EXPECT_EQ (p.workflow.state, tw::SourceReady);
+}
+
+TEST (CaptureTake, TempoIsHeldWhereTheTempoEventCanSayIt)
+{
+    const std::pair<double, double> cases[] = { { 90.0, 90.0 }, { 0.0, 120.0 }, { -5.0, 120.0 },
+                                                { std::nan (""), 120.0 }, { 2.0, 60000000.0 / 0xFFFFFF },
+                                                { 1.0e9, 60000000.0 } };
+    for (auto [project, written] : cases)
+        EXPECT_DOUBLE_EQ (tw::takeTempoBpm (project), written) << project;
+
+    // At 2 BPM the event would wrap; held at the slowest it can say, the ticks still give the take's
+    // own seconds.
+    const tw::CapturedEvent events[] = { captured (0.0, { 0x90, 60, 90 }), captured (10.0, { 0x80, 60, 0 }) };
+    auto file = tw::takeMidiFile (events, 2, 2.0, 4, 4);
+    const auto& tempo = file.getTrack (0)->getEventPointer (0)->message;
+    ASSERT_TRUE (tempo.isTempoMetaEvent());
+    EXPECT_NEAR (tempo.getTempoSecondsPerQuarterNote(), 16.777215, 1.0e-6);
+    file.convertTimestampTicksToSeconds();
+    EXPECT_NEAR (file.getTrack (1)->getEventPointer (1)->message.getTimeStamp(), 10.0, 1.0e-3);
 }
 
 TEST (CaptureHandOff, StoppingWhileBlocksRunNeverReadsSlotsBeingWritten)

@@ -102,6 +102,30 @@ TEST_F (ImportProcessor, ImportMakesTheFileTheSource)
     normalised.deleteFile();
 }
 
+TEST_F (ImportProcessor, EachImportRemovesTheCopyOfTheOneBeforeButNeverTheUsersFile)
+{
+    auto picked = melody();
+    ASSERT_EQ (processor->importSource (picked), "");
+    const juce::File first (processor->sourceFilePath);
+    ASSERT_TRUE (first.existsAsFile());
+
+    ASSERT_EQ (processor->importSource (picked), "");
+    const juce::File second (processor->sourceFilePath);
+    EXPECT_TRUE (second.existsAsFile());
+    EXPECT_FALSE (first.exists());
+
+    // A failed import keeps the copy in use.
+    ASSERT_NE (processor->importSource (write ("broken.mid", juce::MemoryBlock ("MThd", 4))), "");
+    EXPECT_EQ (processor->sourceFilePath, second.getFullPathName());
+    EXPECT_TRUE (second.existsAsFile());
+
+    // A source path set from outside is not the processor's to remove; its own copy still goes.
+    processor->sourceFilePath = picked.getFullPathName();
+    processor.reset();
+    EXPECT_FALSE (second.exists());
+    EXPECT_TRUE (picked.existsAsFile());
+}
+
 TEST_F (ImportProcessor, HostTempoRetimesToBeats)
 {
     auto& p = *processor;

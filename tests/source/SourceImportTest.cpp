@@ -1,5 +1,6 @@
 #include "SmfBuilder.h"
 
+#include "processor/source/SameTickNotes.h"
 #include "processor/source/SourceImport.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,55 @@ TEST (SourceImportNormalise, RepeatedNoteOnGetsAReleaseAndAnUnreleasedNoteLastsA
     EXPECT_EQ (notes[0].channel, 3);
     EXPECT_NEAR (notes[0].end, 0.5, 1e-9);
     EXPECT_NEAR (notes[1].end - notes[1].start, 0.25, 1e-9);
+}
+
+TEST (SourceImportNormalise, ANoteWhoseOnAndOffShareATickStaysTheShortestNote)
+{
+    SmfTrack track;
+    track.event (0, { 0x90, 60, 100 }).event (0, { 0x80, 60, 0 })      // on and off at tick 0
+         .event (96, { 0x90, 62, 90 }).event (96, { 0x80, 62, 0 })
+         .event (192, { 0x90, 60, 80 }).event (96, { 0x90, 60, 0 }).end();
+    auto result = normaliseBytes (smfFile (0, 96, { track }), knownTempo (120.0));
+    ASSERT_EQ (result.error, "");
+
+    // Before, the first note lasted until the next note-on of its key, at 2 s.
+    auto notes = si::notesOf (result.file);
+    ASSERT_EQ (notes.size(), 3u);
+    EXPECT_EQ (notes[0].note, 60);
+    EXPECT_NEAR (notes[0].start, 0.0, 1e-9);
+    EXPECT_NEAR (notes[0].end, 1.0 / 60000.0, 1e-9); // one tick at 30000 per quarter and 120 BPM
+    EXPECT_NEAR (notes[1].start, 0.5, 1e-9);
+    EXPECT_NEAR (notes[1].end, 1.0, 1e-9);
+    EXPECT_NEAR (notes[2].start, 2.0, 1e-9);
+    EXPECT_NEAR (notes[2].end, 2.5, 1e-9);
+}
+
+TEST (SameTickNotes, MarksTheReleasesOfNotesStartingAtTheirOwnTick)
+{
+    struct Case { const char* name; std::vector<juce::MidiMessage> events; std::vector<bool> marked; };
+    auto on = [] (int note, double tick, int channel = 1) { return juce::MidiMessage::noteOn (channel, note, (juce::uint8) 90).withTimeStamp (tick); };
+    auto off = [] (int note, double tick, int channel = 1) { return juce::MidiMessage::noteOff (channel, note).withTimeStamp (tick); };
+    auto zeroOn = [] (int note, double tick) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 0).withTimeStamp (tick); };
+
+    const Case cases[] = {
+        { "off first, as JUCE reads it",       { off (60, 0), on (60, 0) },                          { true, false } },
+        { "on first",                           { on (60, 0), off (60, 0) },                          { false, true } },
+        { "velocity-0 release",                 { zeroOn (60, 0), on (60, 0) },                       { true, false } },
+        { "a restrike confirms it",             { off (60, 0), on (60, 0), on (60, 96) },             { true, false, false } },
+        { "a stray release before a long note", { off (60, 0), on (60, 0), off (60, 96) },            { false, false, false } },
+        { "a note ends where the next starts",  { on (60, 0), off (60, 96), on (60, 96) },            { false, false, false } },
+        { "the release ends a sounding note",   { on (60, 0), off (60, 96), on (60, 96), off (60, 192) }, { false, false, false, false } },
+        { "another key",                        { off (60, 0), on (61, 0) },                          { false, false } },
+        { "another channel",                    { off (60, 0, 1), on (60, 0, 2) },                    { false, false } },
+        { "an earlier tick",                    { off (60, 0), on (60, 1) },                          { false, false } },
+    };
+    for (auto& c : cases)
+    {
+        juce::MidiMessageSequence track;
+        for (auto& m : c.events)
+            track.addEvent (m);
+        EXPECT_EQ (tw::releasesOfSameTickNotes (track), c.marked) << c.name;
+    }
 }
 
 TEST (SourceImportNormalise, TimecodeFilesAlwaysKeepTheirSeconds)
