@@ -1,5 +1,6 @@
 #include "processor/perform/PerformRetime.h"
 
+#include "processor/source/MidiFileWriting.h"
 #include "processor/source/SourceImport.h"
 
 #include <vector>
@@ -54,15 +55,7 @@ bool retimeSourceFile (const juce::File& source, double bpm, const juce::File& d
     if (! retimeMidi (original, bpm, retimed))
         return false;
 
-    destination.deleteFile();
-    bool written = false;
-    {
-        juce::FileOutputStream out (destination, 32768);
-        written = out.openedOk() && retimed.writeTo (out, 1);
-        out.flush();
-        written = written && out.getStatus().wasOk();
-    }
-    return written && destination.existsAsFile() && destination.getSize() > 0;
+    return writeMidiFileInPlace (retimed, destination);
 }
 
 juce::String retimedFileName (juce::int64 millisecondsSince1970)

@@ -1,4 +1,5 @@
 #include "processor/source/CaptureTake.h"
+#include "processor/source/MidiFileWriting.h"
 #include "processor/source/PrivateTempFolder.h"
 
 #include <algorithm>
@@ -143,18 +144,7 @@ juce::File takeFileFor (juce::int64 millisecondsSince1970)
 
 bool writeTakeFile (const juce::MidiFile& take, const juce::File& target)
 {
-    target.deleteFile();
-    bool written = false;
-    {
-        juce::FileOutputStream out (target, 32768);
-        if (out.openedOk())
-        {
-            written = take.writeTo (out, 1);
-            out.flush();
-            written = written && out.getStatus().wasOk();
-        }
-    }
-    return written;
+    return writeMidiFileInPlace (take, target);
 }
 
 } // namespace tw

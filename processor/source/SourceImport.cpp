@@ -1,4 +1,5 @@
 #include "processor/source/SourceImport.h"
+#include "processor/source/MidiFileWriting.h"
 #include "processor/source/PrivateTempFolder.h"
 #include "processor/source/SameTickNotes.h"
 
@@ -274,18 +275,7 @@ juce::MidiMessage timeSignatureEvent (int numerator, int denominator)
 
 bool write (const juce::MidiFile& normalised, const juce::File& destination)
 {
-    if (destination.exists() && ! destination.deleteFile())
-        return false;
-
-    {
-        juce::FileOutputStream stream (destination, 32768);
-        if (! stream.openedOk() || ! normalised.writeTo (stream, 1))
-            return false;
-        stream.flush();
-        if (stream.getStatus().failed())
-            return false;
-    }
-    return destination.existsAsFile() && destination.getSize() > 0;
+    return writeMidiFileInPlace (normalised, destination);
 }
 
 std::vector<SourceNote> notesOf (juce::MidiFile& normalised)

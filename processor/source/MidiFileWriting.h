@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+namespace tw
+{
+
+// Writes <midi> as a format-1 file into <target>, a file this instance made with createUniqueFile.
+// The file is rewritten in place rather than deleted and made again, so the name stays the one
+// that was taken exclusively. True when every byte was written.
+bool writeMidiFileInPlace (const juce::MidiFile& midi, const juce::File& target);
+
+} // namespace tw
