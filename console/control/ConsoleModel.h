@@ -1,8 +1,8 @@
 #pragma once
 
-#include "console/ConsoleSkin.h"
-#include "console/ConsoleUiState.h"
-#include "console/ControlKey.h"
+#include "console/resources/ConsoleSkin.h"
+#include "console/control/ConsoleUiState.h"
+#include "console/control/ControlKey.h"
 
 namespace tw::console
 {
