@@ -1,0 +1,54 @@
+#pragma once
+
+#include "console/control/ConsoleUiState.h"
+#include "console/paint/ConsoleTextPainter.h"
+#include "console/resources/ConsoleSkin.h"
+#include "console/resources/ConsoleText.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace tw::console
+{
+
+/** The painted console: plaque, every control's sprites as the display state says, then
+    every text run. Works in canvas coordinates; the view scales it with a transform.
+    The plaque and the panel's fixed art are drawn once per device scale into a cached
+    image, and texts are kept as finished images, so a repaint only composites. */
+class ConsoleComponent final : public juce::Component
+{
+public:
+    explicit ConsoleComponent (const ConsoleSkin& skinToUse);
+    ~ConsoleComponent() override;
+
+    void paint (juce::Graphics& g) override;
+
+    /** Every text run over the sprites, in run order. */
+    void paintTextRuns (const ConsoleText& text, juce::Graphics& g, const ConsoleUiState& shown);
+
+    void setState (ConsoleUiState newState);
+    const ConsoleUiState& getState() const noexcept { return state; }
+
+    /** The view's text styles and runs; without them no text is drawn. */
+    void setText (const ConsoleText* textToUse) { text = textToUse; }
+
+    std::function<void()> onPainted;
+
+private:
+    void paintStaticLayer (juce::Graphics& g) const;
+    void drawStaticLayer (juce::Graphics& g, float k);
+    void paintControls (juce::Graphics& g);
+
+    const ConsoleSkin* skin;
+    ConsoleUiState state;
+    const ConsoleText* text = nullptr;
+
+    juce::Image staticLayer;
+    float staticLayerScale = 0.0f;
+    TextImageCache textImages;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleComponent)
+};
+
+} // namespace tw::console
