@@ -22,12 +22,6 @@ const Entry* entryAt (const juce::Array<Entry>& entries, int i)
     return juce::isPositiveAndBelow (i, entries.size()) ? &entries.getReference (i) : nullptr;
 }
 
-/** Logical box in image pixels, for clipping a dimmed control's layer. */
-juce::Rectangle<float> imageBox (float x, float y, float w, float h, float margin, int s)
-{
-    return juce::Rectangle<float> (x - margin, y - margin, w + 2.0f * margin, h + 2.0f * margin) * (float) s;
-}
-
 const TextStyle* findStyle (const ConsoleText& text, const juce::String& name)
 {
     const auto it = text.styles.find (name);
@@ -144,8 +138,33 @@ void ConsoleComponent::drawStaticLayer (juce::Graphics& g, float k)
 
     g.saveState();
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (staticLayer, juce::AffineTransform::scale (1.0f / k));
+    g.drawImageTransformed (staticLayer, juce::AffineTransform::scale (inverseScale (k)));
     g.restoreState();
+}
+
+juce::Rectangle<float> ConsoleComponent::spriteBounds (const juce::String& name, float x, float y) const
+{
+    const auto it = skin->spriteImages.find (name);
+
+    if (it == skin->spriteImages.end())
+        return {};
+
+    const float s = (float) skin->spriteScale;
+    return { (float) toImagePixels (x, skin->spriteScale) / s, (float) toImagePixels (y, skin->spriteScale) / s,
+             (float) it->second.getWidth() / s, (float) it->second.getHeight() / s };
+}
+
+void ConsoleComponent::drawPiece (juce::Graphics& g, const juce::String& key, juce::Rectangle<float> bounds,
+                                  float opacity, const std::function<void (juce::Graphics&)>& drawSprites)
+{
+    const float s = (float) skin->spriteScale;
+
+    pieces.draw (g, key, bounds, pieceScale, opacity, [&drawSprites, s] (juce::Graphics& ig)
+    {
+        ig.addTransform (juce::AffineTransform::scale (1.0f / s));
+        ig.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        drawSprites (ig);
+    });
 }
 
 void ConsoleComponent::paintControls (juce::Graphics& g)
@@ -161,8 +180,17 @@ void ConsoleComponent::paintControls (juce::Graphics& g)
         const auto& item = skin->lampOverlays.getReference (overlay.lamp - 1);
         const auto image = skin->overlayImages.find (item.id);
 
-        if (image != skin->overlayImages.end() && image->second.isValid())
-            g.drawImageAt (image->second, toImagePixels (item.x, s), toImagePixels (item.y, s));
+        if (image == skin->overlayImages.end() || ! image->second.isValid())
+            continue;
+
+        const auto& picture = image->second;
+        const juce::Rectangle<float> bounds ((float) toImagePixels (item.x, s) / (float) s,
+                                             (float) toImagePixels (item.y, s) / (float) s,
+                                             (float) picture.getWidth() / (float) s, (float) picture.getHeight() / (float) s);
+        drawPiece (g, "overlay|" + juce::String (overlay.lamp), bounds, 1.0f, [&] (juce::Graphics& ig)
+        {
+            ig.drawImageAt (picture, toImagePixels (item.x, s), toImagePixels (item.y, s));
+        });
     }
 
     for (int i = 0; i < skin->buttons.size(); ++i)
@@ -173,67 +201,114 @@ void ConsoleComponent::paintControls (juce::Graphics& g)
             continue;
 
         const auto& button = skin->buttons.getReference (i);
-        const DimLayer dim (g, imageBox (button.x, button.y, button.w, button.h, 32.0f, s), deadOpacity, entry->dead);
-        drawButton (*skin, g, button, *entry, state);
-    }
+        auto bounds = juce::Rectangle<float> (button.x - 22.0f, button.y - 22.0f, button.w + 48.0f, button.h + 48.0f)
+                          .getUnion (spriteBounds ("btn_" + button.sprite + (entry->pressed ? "_pressed" : "_idle"),
+                                                   button.x - 22.0f, button.y - 22.0f));
+        juce::String key ("button|" + juce::String (i) + (entry->pressed ? "|p" : "|i"));
 
-    for (int i = 0; i < skin->toggles.size(); ++i)
-    {
-        const auto* entry = entryAt (state.toggles, i);
-        const auto& toggle = skin->toggles.getReference (i);
-
-        if (entry == nullptr || toggle.sprites.isEmpty())
-            continue;
-
-        const DimLayer dim (g, imageBox (toggle.x, toggle.y, toggle.w, toggle.h, 16.0f, s), deadOpacity, entry->dead);
-        const int pos = juce::jlimit (0, toggle.sprites.size() - 1, entry->pos);
-        drawSprite (*skin, g, toggle.sprites[pos], toggle.x - 8.0f, toggle.y - 8.0f);
-    }
-
-    for (int i = 0; i < skin->chickens.size(); ++i)
-    {
-        const auto* entry = entryAt (state.chickens, i);
-        const auto& chicken = skin->chickens.getReference (i);
-
-        if (entry == nullptr || chicken.sprites.isEmpty())
-            continue;
-
-        const DimLayer dim (g, imageBox (chicken.x, chicken.y, chicken.w, chicken.h, 16.0f, s), deadOpacity, entry->dead);
-        const int pos = juce::jlimit (0, chicken.sprites.size() - 1, entry->pos);
-        drawSprite (*skin, g, chicken.sprites[pos], chicken.x - 6.0f, chicken.y - 6.0f);
-    }
-
-    for (int i = 0; i < skin->knobs.size(); ++i)
-    {
-        if (const auto* entry = entryAt (state.knobs, i))
+        for (const auto& lamp : state.lamps)
         {
-            const auto& knob = skin->knobs.getReference (i);
-            const DimLayer dim (g, imageBox (knob.circleX, knob.circleY, knob.d, knob.d, knob.d, s), deadOpacity, entry->dead);
-            drawKnob (*skin, g, knob, entry->pointerVisible, entry->angle);
+            if (! lampSitsOnButton (lamp, button))
+                continue;
+
+            const auto sprite = lampSpriteName (lamp);
+            bounds = bounds.getUnion (spriteBounds (sprite, lamp.rect.getX() - 10.0f, lamp.rect.getY() - 10.0f));
+            key << "|" << sprite << "@" << cacheKeyOf (lamp.rect.getX()) << "," << cacheKeyOf (lamp.rect.getY());
         }
+
+        drawPiece (g, key, bounds, entry->dead ? deadOpacity : 1.0f,
+                   [&] (juce::Graphics& ig) { drawButton (*skin, ig, button, *entry, state); });
     }
 
-    for (int i = 0; i < skin->selectors.size(); ++i)
+    auto drawSwitches = [&] (const juce::Array<SkinSwitch>& switches, const juce::Array<SwitchState>& entries,
+                             float inset, const char* kind)
     {
-        if (const auto* entry = entryAt (state.selectors, i))
+        for (int i = 0; i < switches.size(); ++i)
         {
-            const auto& selector = skin->selectors.getReference (i);
-            const DimLayer dim (g, imageBox (selector.circleX, selector.circleY, selector.d, selector.d, selector.d, s),
-                                deadOpacity, entry->dead);
-            drawKnob (*skin, g, selector, true, entry->angle);
+            const auto* entry = entryAt (entries, i);
+            const auto& control = switches.getReference (i);
+
+            if (entry == nullptr || control.sprites.isEmpty())
+                continue;
+
+            const auto& sprite = control.sprites[juce::jlimit (0, control.sprites.size() - 1, entry->pos)];
+            drawPiece (g, juce::String (kind) + "|" + juce::String (i) + "|" + sprite,
+                       spriteBounds (sprite, control.x - inset, control.y - inset), entry->dead ? deadOpacity : 1.0f,
+                       [&] (juce::Graphics& ig) { drawSprite (*skin, ig, sprite, control.x - inset, control.y - inset); });
         }
-    }
+    };
+
+    drawSwitches (skin->toggles, state.toggles, 8.0f, "toggle");
+    drawSwitches (skin->chickens, state.chickens, 6.0f, "chicken");
+
+    auto drawKnobs = [&] (const juce::Array<SkinKnob>& knobs, const juce::Array<KnobState>* knobStates,
+                          const juce::Array<SelectorState>* selectorStates)
+    {
+        for (int i = 0; i < knobs.size(); ++i)
+        {
+            const auto& knob = knobs.getReference (i);
+            bool pointer = true, dead = false;
+            float angle = 0.0f;
+
+            if (knobStates != nullptr)
+            {
+                const auto* entry = entryAt (*knobStates, i);
+                if (entry == nullptr)
+                    continue;
+                pointer = entry->pointerVisible;
+                dead = entry->dead;
+                angle = entry->angle;
+            }
+            else
+            {
+                const auto* entry = entryAt (*selectorStates, i);
+                if (entry == nullptr)
+                    continue;
+                dead = entry->dead;
+                angle = entry->angle;
+            }
+
+            const float d = knob.d;
+            const auto bounds = spriteBounds (knob.ticks, knob.circleX + d / 2.0f - 0.75f * d, knob.circleY + d / 2.0f - 0.75f * d)
+                                    .getUnion (spriteBounds (knob.body, knob.circleX - 6.0f, knob.circleY - 6.0f))
+                                    .getUnion (juce::Rectangle<float> (knob.circleX, knob.circleY, d, d).expanded (d * 0.25f + 1.0f));
+            const auto key = juce::String (knobStates != nullptr ? "knob|" : "selector|") + juce::String (i)
+                           + (pointer ? "|" + cacheKeyOf (angle) : juce::String ("|-"));
+
+            drawPiece (g, key, bounds, dead ? deadOpacity : 1.0f,
+                       [&] (juce::Graphics& ig) { drawKnob (*skin, ig, knob, pointer, angle); });
+        }
+    };
+
+    drawKnobs (skin->knobs, &state.knobs, nullptr);
+    drawKnobs (skin->selectors, nullptr, &state.selectors);
 
     for (const auto& lcd : skin->lcds)
     {
         if (lcd.id != "alert")
             continue;
 
-        drawLcdFrame (*skin, g, lcd);
+        auto bounds = juce::Rectangle<float> (lcd.x - 8.0f, lcd.y - 8.0f, lcd.w + 20.0f, lcd.h + 22.0f);
+        juce::String key ("alert|" + lcd.id);
 
         for (const auto& lamp : state.lamps)
-            if (lampSitsInLcd (lamp, lcd))
-                drawSprite (*skin, g, lampSpriteName (lamp), lamp.rect.getX() - 10.0f, lamp.rect.getY() - 10.0f);
+        {
+            if (! lampSitsInLcd (lamp, lcd))
+                continue;
+
+            const auto sprite = lampSpriteName (lamp);
+            bounds = bounds.getUnion (spriteBounds (sprite, lamp.rect.getX() - 10.0f, lamp.rect.getY() - 10.0f));
+            key << "|" << sprite << "@" << cacheKeyOf (lamp.rect.getX()) << "," << cacheKeyOf (lamp.rect.getY());
+        }
+
+        drawPiece (g, key, bounds, 1.0f, [&] (juce::Graphics& ig)
+        {
+            drawLcdFrame (*skin, ig, lcd);
+
+            for (const auto& lamp : state.lamps)
+                if (lampSitsInLcd (lamp, lcd))
+                    drawSprite (*skin, ig, lampSpriteName (lamp), lamp.rect.getX() - 10.0f, lamp.rect.getY() - 10.0f);
+        });
     }
 
     for (const auto& reset : state.resets)
@@ -241,9 +316,10 @@ void ConsoleComponent::paintControls (juce::Graphics& g)
         if (! reset.visible)
             continue;
 
-        const DimLayer dim (g, imageBox (reset.rect.getX(), reset.rect.getY(), 15.0f, 15.0f, 8.0f, s),
-                            deadResetOpacity, reset.dead);
-        drawSprite (*skin, g, "reset_arrow", reset.rect.getX() - 6.0f, reset.rect.getY() - 6.0f);
+        const float x = reset.rect.getX() - 6.0f, y = reset.rect.getY() - 6.0f;
+        drawPiece (g, "reset|" + cacheKeyOf (x) + "," + cacheKeyOf (y), spriteBounds ("reset_arrow", x, y),
+                   reset.dead ? deadResetOpacity : 1.0f,
+                   [&] (juce::Graphics& ig) { drawSprite (*skin, ig, "reset_arrow", x, y); });
     }
 }
 
@@ -253,13 +329,9 @@ void ConsoleComponent::paint (juce::Graphics& g)
 
     if (! g.getClipBounds().isEmpty() && skin->spriteScale > 0)
     {
-        drawStaticLayer (g, k > 0.0f ? k : 1.0f);
-
-        g.saveState();
-        g.addTransform (juce::AffineTransform::scale (1.0f / (float) skin->spriteScale));
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        pieceScale = k > 0.0f ? k : 1.0f;
+        drawStaticLayer (g, pieceScale);
         paintControls (g);
-        g.restoreState();
 
         if (text != nullptr)
             paintTextRuns (*text, g, state);
@@ -276,7 +348,7 @@ void ConsoleComponent::paintTextRuns (const ConsoleText& consoleText, juce::Grap
     auto draw = [&] (const TextRun& run, const TextStyle& style, const juce::String& string,
                      std::optional<float> boxTop, std::optional<float> boxHeight, float maxWidth, bool dimmed)
     {
-        drawTextRun (consoleText, g, run, style, string, boxTop, boxHeight, maxWidth, &textImages,
+        drawTextRun (consoleText, g, run, style, string, boxTop, boxHeight, maxWidth, &pieces,
                      dimmed ? deadOpacity : 1.0f);
     };
 

@@ -2,6 +2,7 @@
 
 #include "console/control/ConsoleUiState.h"
 #include "console/paint/ConsoleTextPainter.h"
+#include "console/paint/DeviceImageCache.h"
 #include "console/resources/ConsoleSkin.h"
 #include "console/resources/ConsoleText.h"
 
@@ -15,7 +16,8 @@ namespace tw::console
 /** The painted console: plaque, every control's sprites as the display state says, then
     every text run. Works in canvas coordinates; the view scales it with a transform.
     The plaque and the panel's fixed art are drawn once per device scale into a cached
-    image, and texts are kept as finished images, so a repaint only composites. */
+    image, and every control and text is kept as a finished image for its look, so a
+    repaint only copies pixels. */
 class ConsoleComponent final : public juce::Component
 {
 public:
@@ -39,6 +41,9 @@ private:
     void paintStaticLayer (juce::Graphics& g) const;
     void drawStaticLayer (juce::Graphics& g, float k);
     void paintControls (juce::Graphics& g);
+    juce::Rectangle<float> spriteBounds (const juce::String& name, float x, float y) const;
+    void drawPiece (juce::Graphics& g, const juce::String& key, juce::Rectangle<float> bounds, float opacity,
+                    const std::function<void (juce::Graphics&)>& drawSprites);
 
     const ConsoleSkin* skin;
     ConsoleUiState state;
@@ -46,7 +51,8 @@ private:
 
     juce::Image staticLayer;
     float staticLayerScale = 0.0f;
-    TextImageCache textImages;
+    DeviceImageCache pieces;   // controls and texts, finished at the device scale
+    float pieceScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleComponent)
 };

@@ -100,24 +100,4 @@ void drawKnob (const ConsoleSkin& skin, juce::Graphics& g, const SkinKnob& knob,
     }
 }
 
-DimLayer::DimLayer (juce::Graphics& g, juce::Rectangle<float> bounds, float opacity, bool dimmed)
-    : graphics (g), active (dimmed)
-{
-    if (! active)
-        return;
-
-    graphics.saveState();
-    graphics.reduceClipRegion (bounds.getSmallestIntegerContainer());
-    graphics.beginTransparencyLayer (opacity);
-}
-
-DimLayer::~DimLayer()
-{
-    if (! active)
-        return;
-
-    graphics.endTransparencyLayer();
-    graphics.restoreState();
-}
-
 } // namespace tw::console

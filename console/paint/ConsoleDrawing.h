@@ -25,19 +25,4 @@ void drawButton (const ConsoleSkin& skin, juce::Graphics& g, const SkinButton& b
 /** Ticks, body and, when shown, the pointer turned by angle degrees clockwise from 12 o'clock. */
 void drawKnob (const ConsoleSkin& skin, juce::Graphics& g, const SkinKnob& knob, bool pointerShown, float angle);
 
-/** A transparency layer kept to the element's bounds, so that dimming one control never
-    composites a layer the size of the whole canvas. Does nothing when not dimmed. */
-class DimLayer
-{
-public:
-    DimLayer (juce::Graphics& g, juce::Rectangle<float> bounds, float opacity, bool dimmed);
-    ~DimLayer();
-
-private:
-    juce::Graphics& graphics;
-    bool active;
-
-    JUCE_DECLARE_NON_COPYABLE (DimLayer)
-};
-
 } // namespace tw::console

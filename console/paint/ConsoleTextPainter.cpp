@@ -25,8 +25,6 @@ float physicalScale (juce::Graphics& g)
     return g.getInternalContext().getPhysicalPixelScaleFactor();
 }
 
-constexpr size_t maxCachedTexts = 1024;
-
 } // namespace
 
 std::vector<float> GlyphMeasure::prefixWidths (const juce::String& text) const
@@ -119,84 +117,51 @@ void drawSetText (juce::Graphics& g, const SetText& set)
     glyphs.draw (g);
 }
 
-void TextImageCache::draw (juce::Graphics& g, const SetText& set, float k, float opacity)
+namespace
 {
-    if (set.text.isEmpty() || k <= 0.0f)
-        return;
 
-    const auto key = set.text + "|" + set.font.getTypefaceName() + "|" + set.font.getTypefaceStyle()
-                   + "|" + juce::String (set.font.getHeight(), 4) + "|" + juce::String (set.left, 4)
-                   + "|" + juce::String (set.baseline, 4) + "|" + juce::String (set.letterSpacing, 4)
-                   + "|" + juce::String::toHexString ((int) set.colour) + "|" + juce::String (set.shadow.present ? 1 : 0)
-                   + "|" + juce::String::toHexString ((int) set.shadow.colour) + "|" + juce::String (set.shadow.dx, 3)
-                   + "|" + juce::String (set.shadow.dy, 3) + "|" + juce::String (set.shadow.blur, 3)
-                   + "|" + juce::String (k, 5);
+juce::String cacheKey (const SetText& set)
+{
+    juce::String key;
+    key << set.text << "|" << set.font.getTypefaceName() << "|" << set.font.getTypefaceStyle()
+        << "|" << cacheKeyOf (set.font.getHeight()) << "|" << cacheKeyOf (set.left)
+        << "|" << cacheKeyOf (set.baseline) << "|" << cacheKeyOf (set.letterSpacing)
+        << "|" << juce::String::toHexString ((int) set.colour);
 
-    auto it = entries.find (key);
+    if (set.shadow.present)
+        key << "|" << juce::String::toHexString ((int) set.shadow.colour) << "|" << cacheKeyOf (set.shadow.dx)
+            << "|" << cacheKeyOf (set.shadow.dy) << "|" << cacheKeyOf (set.shadow.blur);
 
-    if (it == entries.end())
+    return key;
+}
+
+juce::Rectangle<float> inkBounds (const SetText& set)
+{
+    auto bounds = arrangeGlyphs (set).getBoundingBox (0, -1, true);
+
+    if (set.shadow.present)
     {
-        if (entries.size() >= maxCachedTexts)
-        {
-            // Drop the half that was used longest ago: texts that changed away stay out.
-            std::vector<juce::uint32> ages;
-            for (const auto& entry : entries)
-                ages.push_back (entry.second.lastUse);
-            std::nth_element (ages.begin(), ages.begin() + (long) ages.size() / 2, ages.end());
-            const auto cutoff = ages[ages.size() / 2];
-            for (auto e = entries.begin(); e != entries.end();)
-                e = e->second.lastUse < cutoff ? entries.erase (e) : std::next (e);
-        }
-
-        auto bounds = arrangeGlyphs (set).getBoundingBox (0, -1, true);
-
-        if (set.shadow.present)
-        {
-            const float reach = set.shadow.blur * 2.0f + 2.0f;
-            bounds = bounds.getUnion (bounds.translated (set.shadow.dx, set.shadow.dy).expanded (reach));
-        }
-
-        const auto device = (bounds.expanded (2.0f) * k).getSmallestIntegerContainer();
-
-        Entry entry;
-
-        if (! device.isEmpty())
-        {
-            entry.image = juce::Image (juce::Image::ARGB, device.getWidth(), device.getHeight(), true);
-            juce::Graphics ig (entry.image);
-            ig.addTransform (juce::AffineTransform::scale (k).translated ((float) -device.getX(), (float) -device.getY()));
-            drawSetText (ig, set);
-        }
-
-        entry.devicePosition = device.getPosition();
-        it = entries.emplace (key, std::move (entry)).first;
+        const float reach = set.shadow.blur + 2.0f;
+        bounds = bounds.getUnion (bounds.translated (set.shadow.dx, set.shadow.dy).expanded (reach));
     }
 
-    it->second.lastUse = ++uses;
-
-    if (! it->second.image.isValid())
-        return;
-
-    g.saveState();
-    g.setOpacity (opacity);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (it->second.image,
-                            juce::AffineTransform::translation ((float) it->second.devicePosition.x,
-                                                                (float) it->second.devicePosition.y)
-                                .scaled (1.0f / k));
-    g.restoreState();
+    return bounds.expanded (2.0f);
 }
+
+} // namespace
 
 void drawTextRun (const ConsoleText& text, juce::Graphics& g, const TextRun& run, const TextStyle& style,
                   juce::String string, std::optional<float> boxTop, std::optional<float> boxHeight,
-                  float maxWidth, TextImageCache* cache, float opacity)
+                  float maxWidth, DeviceImageCache* cache, float opacity)
 {
     const float k = physicalScale (g);
     const auto set = setTextRun (text, run, style, std::move (string), boxTop, boxHeight, maxWidth, k);
 
     if (cache != nullptr)
     {
-        cache->draw (g, set, k, opacity);
+        if (set.text.isNotEmpty())
+            cache->draw (g, "text|" + cacheKey (set), inkBounds (set), k, opacity,
+                         [&set] (juce::Graphics& ig) { drawSetText (ig, set); });
         return;
     }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "console/paint/DeviceImageCache.h"
 #include "console/paint/TextLayout.h"
 #include "console/resources/ConsoleText.h"
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <map>
 #include <optional>
 
 namespace tw::console
@@ -46,31 +46,9 @@ SetText setTextRun (const ConsoleText& text, const TextRun& run, const TextStyle
 /** Draws glyphs and shadow straight into the context, in logical coordinates. */
 void drawSetText (juce::Graphics& g, const SetText& set);
 
-/** Texts rendered once, with their shadows, at the device scale they are shown at; a blurred
-    shadow is far dearer than drawing a finished image. Entries are keyed by everything that
-    changes the pixels, so a changed text simply makes a new entry. */
-class TextImageCache
-{
-public:
-    void draw (juce::Graphics& g, const SetText& set, float k, float opacity);
-    void clear() { entries.clear(); }
-    size_t size() const noexcept { return entries.size(); }
-
-private:
-    struct Entry
-    {
-        juce::Image image;
-        juce::Point<int> devicePosition;
-        juce::uint32 lastUse = 0;
-    };
-
-    std::map<juce::String, Entry> entries;
-    juce::uint32 uses = 0;
-};
-
 /** Sets and draws one text at the run's anchor, through the cache when one is given. */
 void drawTextRun (const ConsoleText& text, juce::Graphics& g, const TextRun& run, const TextStyle& style,
                   juce::String string, std::optional<float> boxTop, std::optional<float> boxHeight,
-                  float maxWidth, TextImageCache* cache = nullptr, float opacity = 1.0f);
+                  float maxWidth, DeviceImageCache* cache = nullptr, float opacity = 1.0f);
 
 } // namespace tw::console

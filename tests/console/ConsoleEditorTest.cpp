@@ -265,6 +265,41 @@ TEST_F (ConsoleEditorTest, InfoAreasScrollTheLogAndDescribeTheStyle)
     EXPECT_TRUE (style->getTooltip().isNotEmpty());
 }
 
+TEST_F (ConsoleEditorTest, TheClockInputAreaOpensTheApplicationsMenuOnlyWhenAttached)
+{
+    ConsoleEditorView view (*host, sharedSkin());
+
+    ConsoleEditorView::ClickArea* clock = nullptr;
+    for (auto* child : view.getCanvas().getChildren())
+        if (auto* c = dynamic_cast<ConsoleEditorView::ClickArea*> (child))
+            clock = c;
+    ASSERT_NE (clock, nullptr);
+    EXPECT_EQ (clock->getBounds(), juce::Rectangle<int> (733, 113, 170, 28));
+
+    auto& controller = view.getController();
+    int menus = 0;
+    controller.hooks.showClockMenu = [&menus] { ++menus; };
+
+    auto release = [clock] (juce::ModifierKeys mods, bool moved)
+    {
+        clock->mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, mods, 0.0f, 0.0f, 0.0f,
+                                          0.0f, 0.0f, clock, clock, juce::Time(), {}, juce::Time(), 1, moved));
+    };
+
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier), right (juce::ModifierKeys::rightButtonModifier);
+
+    release (left, false);
+    EXPECT_EQ (menus, 0);   // a plug-in: the hooks are not attached
+
+    controller.hooksAttached = true;
+    release (left, false);
+    release (left, true);
+    release (right, false);
+    EXPECT_EQ (menus, 3);
+    release (right, true);  // a right-button release after a drag is not a click
+    EXPECT_EQ (menus, 3);
+}
+
 TEST (ConsoleTooltipLook, PlacesTheTipBesideTheMouseFacingTheMiddle)
 {
     struct Case
