@@ -114,6 +114,16 @@ TEST_F (ConsoleEditorTest, TheViewCoversEveryControlArrowAndInfoArea)
     // The canvas shows the default state as soon as the view exists.
     EXPECT_EQ (view.getCanvas().getState().knobs.size(), 18);
     EXPECT_EQ (view.getCanvas().getState().stateName, "live");
+
+    // A published state that is cut short is drawn as far as it goes: texts and sprites bound to
+    // the missing entries are left out, and nothing is read past a list's end.
+    auto shortState = view.getCanvas().getState();
+    shortState.knobs.removeRange (5, 100);
+    shortState.buttons.clearQuick();
+    shortState.lcds.removeLast();
+    view.applyUiState (shortState);
+    const auto image = view.getCanvas().createComponentSnapshot (view.getCanvas().getLocalBounds(), false, 1.0f);
+    EXPECT_EQ (image.getWidth(), 1672);
 }
 
 TEST_F (ConsoleEditorTest, AViewThatFailsToBindIsNotUsableAndRunsNoTimer)

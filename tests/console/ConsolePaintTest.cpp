@@ -1,4 +1,6 @@
 #include "console/paint/ConsoleComponent.h"
+#include "console/paint/ConsoleDrawing.h"
+#include "console/paint/DeviceImageCache.h"
 #include "console/paint/SpriteGeometry.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +268,87 @@ TEST_F (ConsolePaintTest, TheCachedArtFollowsTheDeviceScale)
     EXPECT_TRUE (near (doubled.getPixelAt (21, 6), red));
 
     EXPECT_TRUE (near (paintAt (fixtureState()).getPixelAt (42, 3), black));
+}
+
+// How much light an image holds above its background, and where its centre lies.
+struct Ink
+{
+    double total = 0, x = 0, y = 0;
+};
+
+Ink inkOf (const juce::Image& image, juce::Colour background)
+{
+    Ink ink;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const double light = image.getPixelAt (x, y).getBrightness() - background.getBrightness();
+            ink.total += light;
+            ink.x += light * x;
+            ink.y += light * y;
+        }
+
+    if (ink.total > 0)
+    {
+        ink.x /= ink.total;
+        ink.y /= ink.total;
+    }
+
+    return ink;
+}
+
+TEST (ConsoleDeviceImageCache, ACachedPieceLandsWhereDrawingItDirectlyWould)
+{
+    FixtureSkin fixture;
+    const auto& knob = fixture.skin.knobs.getReference (0);
+    const juce::Colour background (0xff203040u);
+
+    for (const float angle : { 0.0f, 33.0f, -135.0f })
+    {
+        auto drawKnobAt = [&] (juce::Graphics& g)
+        {
+            g.addTransform (juce::AffineTransform::scale (0.5f));
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            drawKnob (fixture.skin, g, knob, true, angle);
+        };
+
+        for (const float k : { 0.8f, 0.9f, 1.0f, 1.1f, 1.2f, 2.0f })
+        {
+            EXPECT_EQ (inverseScale (k) * k, 1.0f) << k;
+
+            auto blank = [k, background]
+            {
+                juce::Image image (juce::Image::RGB, juce::roundToInt (100 * k), juce::roundToInt (60 * k), true);
+                image.clear (image.getBounds(), background);
+                return image;
+            };
+
+            auto direct = blank();
+            {
+                juce::Graphics g (direct);
+                g.addTransform (juce::AffineTransform::scale (k));
+                drawKnobAt (g);
+            }
+
+            DeviceImageCache cache;
+            auto cached = blank();
+            for (int round = 0; round < 2; ++round)   // rendered into the cache, then copied from it
+            {
+                juce::Graphics g (cached);
+                g.addTransform (juce::AffineTransform::scale (k));
+                cache.draw (g, "knob", { 5.0f, 25.0f, 30.0f, 30.0f }, k, round == 0 ? 0.0f : 1.0f, drawKnobAt);
+            }
+            EXPECT_EQ (cache.size(), 1u);
+
+            // The same light in the same place; only the anti-aliasing of a few edge pixels may differ.
+            const auto a = inkOf (direct, background), b = inkOf (cached, background);
+            EXPECT_GT (a.total, 0.0);
+            EXPECT_NEAR (b.total / a.total, 1.0, 0.03) << "angle " << angle << " at scale " << k;
+            EXPECT_NEAR (b.x, a.x, 0.05) << "angle " << angle << " at scale " << k;
+            EXPECT_NEAR (b.y, a.y, 0.05) << "angle " << angle << " at scale " << k;
+        }
+    }
 }
 
 TEST (ConsoleSpriteGeometry, LogicalPositionsRoundHalvesAwayFromZero)
