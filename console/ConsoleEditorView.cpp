@@ -168,40 +168,41 @@ void ConsoleEditorView::createHotspotsAndAreas()
         addHotspot ({ ControlKind::button, i }, -1, "Button " + button.id, button.x, button.y, button.w, button.h);
     }
 
-    for (const auto& lcd : skin.lcds)
+    // Each kind of area is laid over every LCD of its id, one kind after the other.
+    auto placeOver = [this] (const juce::String& id, const juce::String& title,
+                             const std::function<juce::Component* (const SkinLcd&)>& create)
     {
-        if (lcd.id != "clock_input")
-            continue;
+        for (const auto& lcd : consoleSkin.lcds)
+        {
+            if (lcd.id != id)
+                continue;
 
+            auto* area = create (lcd);
+            area->setTitle (title);
+            area->setBounds (containingRectangle (lcd.x, lcd.y, lcd.w, lcd.h));
+            component.addAndMakeVisible (area);
+        }
+    };
+
+    placeOver ("clock_input", "Clock input", [this] (const SkinLcd&)
+    {
         auto* area = clickAreas.add (new ClickArea (controller));
-        area->setTitle ("Clock input");
         area->setTooltip ("Clock input: click to choose where MIDI clock comes from.");
-        area->setBounds (containingRectangle (lcd.x, lcd.y, lcd.w, lcd.h));
-        component.addAndMakeVisible (area);
-    }
+        return area;
+    });
 
-    for (const auto& lcd : skin.lcds)
+    placeOver ("style_name", "Style description", [this] (const SkinLcd&)
     {
-        if (lcd.id != "style_name")
-            continue;
-
         styleArea = std::make_unique<StyleDescriptionArea> (controller);
-        styleArea->setTitle ("Style description");
-        styleArea->setBounds (containingRectangle (lcd.x, lcd.y, lcd.w, lcd.h));
-        component.addAndMakeVisible (*styleArea);
-    }
+        return styleArea.get();
+    });
 
-    for (const auto& lcd : skin.lcds)
+    placeOver ("diagnostics_log", "Diagnostics", [this] (const SkinLcd&)
     {
-        if (lcd.id != "diagnostics_log")
-            continue;
-
         auto* area = wheelAreas.add (new WheelArea (controller));
-        area->setTitle ("Diagnostics");
         area->setTooltip ("Scroll to see older lines.");
-        area->setBounds (containingRectangle (lcd.x, lcd.y, lcd.w, lcd.h));
-        component.addAndMakeVisible (area);
-    }
+        return area;
+    });
 
     const auto& model = controller.model();
 

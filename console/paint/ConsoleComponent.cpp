@@ -329,7 +329,13 @@ void ConsoleComponent::paint (juce::Graphics& g)
 
     if (! g.getClipBounds().isEmpty() && skin->spriteScale > 0)
     {
-        pieceScale = k > 0.0f ? k : 1.0f;
+        const float scale = k > 0.0f ? k : 1.0f;
+
+        // A new window size makes every finished piece stale at once.
+        if (scale != pieceScale)
+            pieces.clear();
+
+        pieceScale = scale;
         drawStaticLayer (g, pieceScale);
         paintControls (g);
 
