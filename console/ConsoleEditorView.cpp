@@ -258,8 +258,7 @@ void ConsoleEditorView::stepScale (int steps)
 
 void ConsoleEditorView::applyUiState (ConsoleUiState newState)
 {
-    component.setState (std::move (newState));
-    component.repaint();
+    component.showState (std::move (newState));
 
     if (nativeViews != nullptr && nativeViews->rebuild())
     {

@@ -4,6 +4,8 @@
 #include "console/paint/SpriteGeometry.h"
 
 #include <cmath>
+#include <memory>
+#include <set>
 
 namespace tw::console
 {
@@ -102,6 +104,76 @@ void ConsoleComponent::setState (ConsoleUiState newState)
     state = std::move (newState);
 }
 
+juce::RectangleList<float> ConsoleComponent::changedArea (const ConsoleUiState& from, const ConsoleUiState& to) const
+{
+    juce::RectangleList<float> area;
+
+    if (skin->spriteScale <= 0)
+        return area;
+
+    auto collect = [this] (const ConsoleUiState& shown)
+    {
+        Pieces list;
+        collectControls (shown, list);
+
+        if (text != nullptr)
+            collectTexts (*text, shown, pieceScale, list);
+
+        return list;
+    };
+
+    // A piece looks the same when its key, opacity and clip are the same: the key names
+    // everything that makes its pixels and, with them, its place.
+    auto identity = [] (const Piece& piece)
+    {
+        auto id = piece.key + "|" + cacheKeyOf (piece.opacity);
+
+        if (piece.clip.has_value())
+            id << "|" << piece.clip->toString();
+
+        return id;
+    };
+
+    const auto before = collect (from), after = collect (to);
+    std::multiset<juce::String> beforeIds, afterIds;
+
+    for (const auto& piece : before)
+        beforeIds.insert (identity (piece));
+
+    for (const auto& piece : after)
+        afterIds.insert (identity (piece));
+
+    auto addChanged = [&area] (const Pieces& list, const std::multiset<juce::String>& others, auto&& idOf)
+    {
+        for (const auto& piece : list)
+        {
+            if (others.count (idOf (piece)) > 0)
+                continue;
+
+            auto bounds = piece.bounds;
+
+            if (piece.clip.has_value())
+                bounds = bounds.getIntersection (piece.clip->toFloat());
+
+            area.add (bounds);
+        }
+    };
+
+    addChanged (before, afterIds, identity);
+    addChanged (after, beforeIds, identity);
+    return area;
+}
+
+void ConsoleComponent::showState (ConsoleUiState newState)
+{
+    const auto changed = changedArea (state, newState);
+    state = std::move (newState);
+
+    // A device pixel of slack around each piece covers the rounding to whole device pixels.
+    for (const auto& area : changed)
+        repaint (area.expanded (1.0f).getSmallestIntegerContainer());
+}
+
 void ConsoleComponent::paintStaticLayer (juce::Graphics& g) const
 {
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
@@ -154,25 +226,44 @@ juce::Rectangle<float> ConsoleComponent::spriteBounds (const juce::String& name,
              (float) it->second.getWidth() / s, (float) it->second.getHeight() / s };
 }
 
-void ConsoleComponent::drawPiece (juce::Graphics& g, const juce::String& key, juce::Rectangle<float> bounds,
-                                  float opacity, const std::function<void (juce::Graphics&)>& drawSprites)
+ConsoleComponent::Piece ConsoleComponent::spritePiece (const juce::String& key, juce::Rectangle<float> bounds,
+                                                      float opacity, std::function<void (juce::Graphics&)> drawSprites) const
 {
     const float s = (float) skin->spriteScale;
 
-    pieces.draw (g, key, bounds, pieceScale, opacity, [&drawSprites, s] (juce::Graphics& ig)
+    // Sprites are drawn in image pixels, every position already whole.
+    return { key, bounds, opacity, std::nullopt, [drawSprites = std::move (drawSprites), s] (juce::Graphics& ig)
     {
         ig.addTransform (juce::AffineTransform::scale (1.0f / s));
         ig.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         drawSprites (ig);
-    });
+    } };
 }
 
-void ConsoleComponent::paintControls (juce::Graphics& g)
+void ConsoleComponent::drawPieces (juce::Graphics& g, const Pieces& list)
+{
+    for (const auto& piece : list)
+    {
+        if (piece.clip.has_value())
+        {
+            g.saveState();
+            g.reduceClipRegion (*piece.clip);
+        }
+
+        pieces.draw (g, piece.key, piece.bounds, pieceScale, piece.opacity, piece.render);
+
+        if (piece.clip.has_value())
+            g.restoreState();
+    }
+}
+
+void ConsoleComponent::collectControls (const ConsoleUiState& shown, Pieces& out) const
 {
     const int s = skin->spriteScale;
+    const auto* consoleSkin = skin;
 
     // Dark lamps over the lit ones that the plaque carries.
-    for (const auto& overlay : state.overlays)
+    for (const auto& overlay : shown.overlays)
     {
         if (overlay.lamp < 1 || overlay.lamp > skin->lampOverlays.size())
             continue;
@@ -187,15 +278,18 @@ void ConsoleComponent::paintControls (juce::Graphics& g)
         const juce::Rectangle<float> bounds ((float) toImagePixels (item.x, s) / (float) s,
                                              (float) toImagePixels (item.y, s) / (float) s,
                                              (float) picture.getWidth() / (float) s, (float) picture.getHeight() / (float) s);
-        drawPiece (g, "overlay|" + juce::String (overlay.lamp), bounds, 1.0f, [&] (juce::Graphics& ig)
-        {
-            ig.drawImageAt (picture, toImagePixels (item.x, s), toImagePixels (item.y, s));
-        });
+        out.push_back (spritePiece ("overlay|" + juce::String (overlay.lamp), bounds, 1.0f,
+                                    [picture, x = toImagePixels (item.x, s), y = toImagePixels (item.y, s)] (juce::Graphics& ig)
+                                    { ig.drawImageAt (picture, x, y); }));
     }
+
+    // The lamps a button shows are found by place among all of the state's lamps.
+    auto lamps = std::make_shared<ConsoleUiState>();
+    lamps->lamps = shown.lamps;
 
     for (int i = 0; i < skin->buttons.size(); ++i)
     {
-        const auto* entry = entryAt (state.buttons, i);
+        const auto* entry = entryAt (shown.buttons, i);
 
         if (entry == nullptr || entry->hidden)
             continue;
@@ -206,7 +300,7 @@ void ConsoleComponent::paintControls (juce::Graphics& g)
                                                    button.x - 22.0f, button.y - 22.0f));
         juce::String key ("button|" + juce::String (i) + (entry->pressed ? "|p" : "|i"));
 
-        for (const auto& lamp : state.lamps)
+        for (const auto& lamp : shown.lamps)
         {
             if (! lampSitsOnButton (lamp, button))
                 continue;
@@ -216,8 +310,9 @@ void ConsoleComponent::paintControls (juce::Graphics& g)
             key << "|" << sprite << "@" << cacheKeyOf (lamp.rect.getX()) << "," << cacheKeyOf (lamp.rect.getY());
         }
 
-        drawPiece (g, key, bounds, entry->dead ? deadOpacity : 1.0f,
-                   [&] (juce::Graphics& ig) { drawButton (*skin, ig, button, *entry, state); });
+        out.push_back (spritePiece (key, bounds, entry->dead ? deadOpacity : 1.0f,
+                                    [consoleSkin, button, buttonState = *entry, lamps] (juce::Graphics& ig)
+                                    { drawButton (*consoleSkin, ig, button, buttonState, *lamps); }));
     }
 
     auto drawSwitches = [&] (const juce::Array<SkinSwitch>& switches, const juce::Array<SwitchState>& entries,
@@ -231,15 +326,16 @@ void ConsoleComponent::paintControls (juce::Graphics& g)
             if (entry == nullptr || control.sprites.isEmpty())
                 continue;
 
-            const auto& sprite = control.sprites[juce::jlimit (0, control.sprites.size() - 1, entry->pos)];
-            drawPiece (g, juce::String (kind) + "|" + juce::String (i) + "|" + sprite,
-                       spriteBounds (sprite, control.x - inset, control.y - inset), entry->dead ? deadOpacity : 1.0f,
-                       [&] (juce::Graphics& ig) { drawSprite (*skin, ig, sprite, control.x - inset, control.y - inset); });
+            const auto sprite = control.sprites[juce::jlimit (0, control.sprites.size() - 1, entry->pos)];
+            const float x = control.x - inset, y = control.y - inset;
+            out.push_back (spritePiece (juce::String (kind) + "|" + juce::String (i) + "|" + sprite,
+                                        spriteBounds (sprite, x, y), entry->dead ? deadOpacity : 1.0f,
+                                        [consoleSkin, sprite, x, y] (juce::Graphics& ig) { drawSprite (*consoleSkin, ig, sprite, x, y); }));
         }
     };
 
-    drawSwitches (skin->toggles, state.toggles, 8.0f, "toggle");
-    drawSwitches (skin->chickens, state.chickens, 6.0f, "chicken");
+    drawSwitches (skin->toggles, shown.toggles, 8.0f, "toggle");
+    drawSwitches (skin->chickens, shown.chickens, 6.0f, "chicken");
 
     auto drawKnobs = [&] (const juce::Array<SkinKnob>& knobs, const juce::Array<KnobState>* knobStates,
                           const juce::Array<SelectorState>* selectorStates)
@@ -275,13 +371,14 @@ void ConsoleComponent::paintControls (juce::Graphics& g)
             const auto key = juce::String (knobStates != nullptr ? "knob|" : "selector|") + juce::String (i)
                            + (pointer ? "|" + cacheKeyOf (angle) : juce::String ("|-"));
 
-            drawPiece (g, key, bounds, dead ? deadOpacity : 1.0f,
-                       [&] (juce::Graphics& ig) { drawKnob (*skin, ig, knob, pointer, angle); });
+            out.push_back (spritePiece (key, bounds, dead ? deadOpacity : 1.0f,
+                                        [consoleSkin, knob, pointer, angle] (juce::Graphics& ig)
+                                        { drawKnob (*consoleSkin, ig, knob, pointer, angle); }));
         }
     };
 
-    drawKnobs (skin->knobs, &state.knobs, nullptr);
-    drawKnobs (skin->selectors, nullptr, &state.selectors);
+    drawKnobs (skin->knobs, &shown.knobs, nullptr);
+    drawKnobs (skin->selectors, nullptr, &shown.selectors);
 
     for (const auto& lcd : skin->lcds)
     {
@@ -291,7 +388,7 @@ void ConsoleComponent::paintControls (juce::Graphics& g)
         auto bounds = juce::Rectangle<float> (lcd.x - 8.0f, lcd.y - 8.0f, lcd.w + 20.0f, lcd.h + 22.0f);
         juce::String key ("alert|" + lcd.id);
 
-        for (const auto& lamp : state.lamps)
+        for (const auto& lamp : shown.lamps)
         {
             if (! lampSitsInLcd (lamp, lcd))
                 continue;
@@ -301,25 +398,25 @@ void ConsoleComponent::paintControls (juce::Graphics& g)
             key << "|" << sprite << "@" << cacheKeyOf (lamp.rect.getX()) << "," << cacheKeyOf (lamp.rect.getY());
         }
 
-        drawPiece (g, key, bounds, 1.0f, [&] (juce::Graphics& ig)
+        out.push_back (spritePiece (key, bounds, 1.0f, [consoleSkin, lcd, lamps] (juce::Graphics& ig)
         {
-            drawLcdFrame (*skin, ig, lcd);
+            drawLcdFrame (*consoleSkin, ig, lcd);
 
-            for (const auto& lamp : state.lamps)
+            for (const auto& lamp : lamps->lamps)
                 if (lampSitsInLcd (lamp, lcd))
-                    drawSprite (*skin, ig, lampSpriteName (lamp), lamp.rect.getX() - 10.0f, lamp.rect.getY() - 10.0f);
-        });
+                    drawSprite (*consoleSkin, ig, lampSpriteName (lamp), lamp.rect.getX() - 10.0f, lamp.rect.getY() - 10.0f);
+        }));
     }
 
-    for (const auto& reset : state.resets)
+    for (const auto& reset : shown.resets)
     {
         if (! reset.visible)
             continue;
 
         const float x = reset.rect.getX() - 6.0f, y = reset.rect.getY() - 6.0f;
-        drawPiece (g, "reset|" + cacheKeyOf (x) + "," + cacheKeyOf (y), spriteBounds ("reset_arrow", x, y),
-                   reset.dead ? deadResetOpacity : 1.0f,
-                   [&] (juce::Graphics& ig) { drawSprite (*skin, ig, "reset_arrow", x, y); });
+        out.push_back (spritePiece ("reset|" + cacheKeyOf (x) + "," + cacheKeyOf (y), spriteBounds ("reset_arrow", x, y),
+                                    reset.dead ? deadResetOpacity : 1.0f,
+                                    [consoleSkin, x, y] (juce::Graphics& ig) { drawSprite (*consoleSkin, ig, "reset_arrow", x, y); }));
     }
 }
 
@@ -337,7 +434,10 @@ void ConsoleComponent::paint (juce::Graphics& g)
 
         pieceScale = scale;
         drawStaticLayer (g, pieceScale);
-        paintControls (g);
+
+        Pieces controls;
+        collectControls (state, controls);
+        drawPieces (g, controls);
 
         if (text != nullptr)
             paintTextRuns (*text, g, state);
@@ -349,13 +449,28 @@ void ConsoleComponent::paint (juce::Graphics& g)
 
 void ConsoleComponent::paintTextRuns (const ConsoleText& consoleText, juce::Graphics& g, const ConsoleUiState& shown)
 {
+    const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
+    Pieces texts;
+    collectTexts (consoleText, shown, k > 0.0f ? k : 1.0f, texts);
+    drawPieces (g, texts);
+}
+
+void ConsoleComponent::collectTexts (const ConsoleText& consoleText, const ConsoleUiState& shown, float k, Pieces& out) const
+{
     const auto& runs = consoleText.runs;
+    std::optional<juce::Rectangle<int>> clip;
 
     auto draw = [&] (const TextRun& run, const TextStyle& style, const juce::String& string,
                      std::optional<float> boxTop, std::optional<float> boxHeight, float maxWidth, bool dimmed)
     {
-        drawTextRun (consoleText, g, run, style, string, boxTop, boxHeight, maxWidth, &pieces,
-                     dimmed ? deadOpacity : 1.0f);
+        auto set = setTextRun (consoleText, run, style, string, boxTop, boxHeight, maxWidth, k);
+
+        if (set.text.isEmpty())
+            return;
+
+        auto bounds = inkBounds (set);
+        out.push_back ({ "text|" + cacheKey (set), bounds, dimmed ? deadOpacity : 1.0f, clip,
+                         [set = std::move (set)] (juce::Graphics& ig) { drawSetText (ig, set); } });
     };
 
     for (size_t r = 0; r < runs.size() && r < consoleText.bindings.size(); ++r)
@@ -542,13 +657,12 @@ void ConsoleComponent::paintTextRuns (const ConsoleText& consoleText, juce::Grap
                                        innerWidth, measure);
                 }
 
-                g.saveState();
-                g.reduceClipRegion (inner.getSmallestIntegerContainer());
+                clip = inner.getSmallestIntegerContainer();
 
                 for (int i = 0; i < lines.size(); ++i)
                     draw (run, style, lines[i], inner.getY() + (float) i * lineHeight, lineHeight, innerWidth, false);
 
-                g.restoreState();
+                clip.reset();
                 break;
             }
 

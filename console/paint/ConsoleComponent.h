@@ -9,6 +9,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace tw::console
 {
@@ -29,7 +31,14 @@ public:
     /** Every text run over the sprites, in run order. */
     void paintTextRuns (const ConsoleText& text, juce::Graphics& g, const ConsoleUiState& shown);
 
+    /** Replaces the state without repainting. */
     void setState (ConsoleUiState newState);
+
+    /** Replaces the state and repaints only the pieces whose look changed. */
+    void showState (ConsoleUiState newState);
+
+    /** Where the canvas looks different between two states, in canvas coordinates. */
+    juce::RectangleList<float> changedArea (const ConsoleUiState& from, const ConsoleUiState& to) const;
     const ConsoleUiState& getState() const noexcept { return state; }
 
     /** The view's text styles and runs; without them no text is drawn. */
@@ -40,10 +49,25 @@ public:
 private:
     void paintStaticLayer (juce::Graphics& g) const;
     void drawStaticLayer (juce::Graphics& g, float k);
-    void paintControls (juce::Graphics& g);
+    /** One finished piece of the canvas: what makes its pixels (the key), where it goes,
+        how opaque it is, the clip it is drawn in, and how to draw it in canvas coordinates. */
+    struct Piece
+    {
+        juce::String key;
+        juce::Rectangle<float> bounds;
+        float opacity = 1.0f;
+        std::optional<juce::Rectangle<int>> clip;
+        std::function<void (juce::Graphics&)> render;
+    };
+
+    using Pieces = std::vector<Piece>;
+
+    void collectControls (const ConsoleUiState& shown, Pieces& out) const;
+    void collectTexts (const ConsoleText& consoleText, const ConsoleUiState& shown, float k, Pieces& out) const;
+    void drawPieces (juce::Graphics& g, const Pieces& list);
+    Piece spritePiece (const juce::String& key, juce::Rectangle<float> bounds, float opacity,
+                       std::function<void (juce::Graphics&)> drawSprites) const;
     juce::Rectangle<float> spriteBounds (const juce::String& name, float x, float y) const;
-    void drawPiece (juce::Graphics& g, const juce::String& key, juce::Rectangle<float> bounds, float opacity,
-                    const std::function<void (juce::Graphics&)>& drawSprites);
 
     const ConsoleSkin* skin;
     ConsoleUiState state;

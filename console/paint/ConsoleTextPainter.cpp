@@ -117,9 +117,6 @@ void drawSetText (juce::Graphics& g, const SetText& set)
     glyphs.draw (g);
 }
 
-namespace
-{
-
 juce::String cacheKey (const SetText& set)
 {
     juce::String key;
@@ -147,8 +144,6 @@ juce::Rectangle<float> inkBounds (const SetText& set)
 
     return bounds.expanded (2.0f);
 }
-
-} // namespace
 
 void drawTextRun (const ConsoleText& text, juce::Graphics& g, const TextRun& run, const TextStyle& style,
                   juce::String string, std::optional<float> boxTop, std::optional<float> boxHeight,

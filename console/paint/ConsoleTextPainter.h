@@ -43,6 +43,12 @@ float runTextWidth (const ConsoleText& text, const TextStyle& style, const juce:
 SetText setTextRun (const ConsoleText& text, const TextRun& run, const TextStyle& style, juce::String string,
                     std::optional<float> boxTop, std::optional<float> boxHeight, float maxWidth, float k);
 
+/** Everything that changes a set text's pixels, as a cache key. */
+juce::String cacheKey (const SetText& set);
+
+/** Where a set text can leave ink, shadow included, in logical coordinates. */
+juce::Rectangle<float> inkBounds (const SetText& set);
+
 /** Draws glyphs and shadow straight into the context, in logical coordinates. */
 void drawSetText (juce::Graphics& g, const SetText& set);
 

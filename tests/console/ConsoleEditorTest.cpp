@@ -115,6 +115,13 @@ TEST_F (ConsoleEditorTest, TheViewCoversEveryControlArrowAndInfoArea)
     EXPECT_EQ (view.getCanvas().getState().knobs.size(), 18);
     EXPECT_EQ (view.getCanvas().getState().stateName, "live");
 
+    // A new status text repaints the status display, not the canvas.
+    auto status = view.getCanvas().getState();
+    status.lcds.getReference (5).text = "Source ready";
+    const auto changed = view.getCanvas().changedArea (view.getCanvas().getState(), status).getBounds();
+    EXPECT_FALSE (changed.isEmpty());
+    EXPECT_TRUE (juce::Rectangle<float> (386, 748, 160, 38).contains (changed)) << changed.toString();
+
     // A published state that is cut short is drawn as far as it goes: texts and sprites bound to
     // the missing entries are left out, and nothing is read past a list's end.
     auto shortState = view.getCanvas().getState();

@@ -257,6 +257,33 @@ TEST_F (ConsolePaintTest, AStateShorterThanTheSkinDrawsWhatItHas)
     EXPECT_TRUE (near (image.getPixelAt (73, 41), black));
 }
 
+TEST_F (ConsolePaintTest, OnlyWhatChangedIsRepainted)
+{
+    const auto state = fixtureState();
+    EXPECT_TRUE (canvas.changedArea (state, state).isEmpty());
+
+    auto flipped = state;
+    flipped.toggles.getReference (0).pos = 1;
+    const auto toggleArea = canvas.changedArea (state, flipped);
+    EXPECT_EQ (toggleArea.getBounds(), juce::Rectangle<float> (72.0f, 40.0f, 4.0f, 4.0f));
+
+    // A dimmed control looks different; a turned knob repaints its own box and nothing else.
+    auto dimmed = state;
+    dimmed.toggles.getReference (0).dead = true;
+    EXPECT_EQ (canvas.changedArea (state, dimmed).getBounds(), juce::Rectangle<float> (72.0f, 40.0f, 4.0f, 4.0f));
+
+    auto turned = state;
+    turned.knobs.getReference (0).angle = 90.0f;
+    const auto knobArea = canvas.changedArea (state, turned).getBounds();
+    EXPECT_TRUE (knobArea.contains (juce::Rectangle<float> (10.0f, 30.0f, 20.0f, 20.0f)));
+    EXPECT_FALSE (knobArea.intersects (juce::Rectangle<float> (60.0f, 0.0f, 40.0f, 60.0f)));
+
+    // A lamp that lights on a button repaints the button with it.
+    auto lit = state;
+    lit.lamps.add (redLamp (64.0f, 34.0f));
+    EXPECT_TRUE (canvas.changedArea (state, lit).getBounds().contains (juce::Rectangle<float> (54.0f, 24.0f, 12.0f, 12.0f)));
+}
+
 TEST_F (ConsolePaintTest, TheCachedArtFollowsTheDeviceScale)
 {
     EXPECT_TRUE (near (paintAt (fixtureState()).getPixelAt (41, 3), blue));
