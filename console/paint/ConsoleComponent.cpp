@@ -174,6 +174,58 @@ void ConsoleComponent::showState (ConsoleUiState newState)
         repaint (area.expanded (1.0f).getSmallestIntegerContainer());
 }
 
+bool ConsoleComponent::underAnOverlay (juce::Rectangle<float> box) const
+{
+    for (const auto& item : skin->lampOverlays)
+    {
+        const auto image = skin->overlayImages.find (item.id);
+
+        if (image != skin->overlayImages.end()
+            && box.intersects (juce::Rectangle<float> { item.x, item.y, (float) image->second.getWidth() / (float) skin->spriteScale,
+                                 (float) image->second.getHeight() / (float) skin->spriteScale }))
+            return true;
+    }
+
+    return false;
+}
+
+void ConsoleComponent::forEachFixedElement (bool underOverlays, const std::function<void (const juce::String& key,
+                                            juce::Rectangle<float> box, std::function<void (juce::Graphics&)> draw)>& use) const
+{
+    const auto* consoleSkin = skin;
+
+    for (int i = 0; i < skin->separators.size(); ++i)
+    {
+        const auto& separator = skin->separators.getReference (i);
+        const float x = separator.x - 2.0f, y = separator.y - 2.0f;
+        const auto box = spriteBounds (separator.sprite, x, y);
+
+        if (underAnOverlay (box) == underOverlays)
+            use ("separator|" + juce::String (i), box, [consoleSkin, sprite = separator.sprite, x, y] (juce::Graphics& g)
+                 { drawSprite (*consoleSkin, g, sprite, x, y); });
+    }
+
+    for (int i = 0; i < skin->nameplates.size(); ++i)
+    {
+        const auto& plate = skin->nameplates.getReference (i);
+        const float x = plate.x - 10.0f, y = plate.y - 8.0f, w = plate.w + 22.0f;
+        const auto box = spriteBounds (plate.sprite, x, y).withWidth (w);
+
+        if (underAnOverlay (box) == underOverlays)
+            use ("nameplate|" + juce::String (i), box, [consoleSkin, sprite = plate.sprite, x, y, w] (juce::Graphics& g)
+                 { drawThreeSlice (*consoleSkin, g, sprite, x, y, w); });
+    }
+
+    for (int i = 0; i < skin->lcds.size(); ++i)
+    {
+        const auto& lcd = skin->lcds.getReference (i);
+        const juce::Rectangle<float> box (lcd.x - 8.0f, lcd.y - 8.0f, lcd.w + 20.0f, lcd.h + 22.0f);
+
+        if (lcd.id != "alert" && underAnOverlay (box) == underOverlays)
+            use ("lcd|" + juce::String (i), box, [consoleSkin, lcd] (juce::Graphics& g) { drawLcdFrame (*consoleSkin, g, lcd); });
+    }
+}
+
 void ConsoleComponent::paintStaticLayer (juce::Graphics& g) const
 {
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
@@ -181,15 +233,10 @@ void ConsoleComponent::paintStaticLayer (juce::Graphics& g) const
     if (skin->plaque.isValid())
         g.drawImageAt (skin->plaque, 0, 0);
 
-    for (const auto& separator : skin->separators)
-        drawSprite (*skin, g, separator.sprite, separator.x - 2.0f, separator.y - 2.0f);
-
-    for (const auto& plate : skin->nameplates)
-        drawThreeSlice (*skin, g, plate.sprite, plate.x - 10.0f, plate.y - 8.0f, plate.w + 22.0f);
-
-    for (const auto& lcd : skin->lcds)
-        if (lcd.id != "alert")
-            drawLcdFrame (*skin, g, lcd);
+    // Fixed art that a dark lamp could cover is drawn after the lamps instead, as the panel's
+    // order wants; the embedded skin has none.
+    forEachFixedElement (false, [&g] (const juce::String&, juce::Rectangle<float>, std::function<void (juce::Graphics&)> draw)
+                         { draw (g); });
 }
 
 void ConsoleComponent::drawStaticLayer (juce::Graphics& g, float k)
@@ -282,6 +329,10 @@ void ConsoleComponent::collectControls (const ConsoleUiState& shown, Pieces& out
                                     [picture, x = toImagePixels (item.x, s), y = toImagePixels (item.y, s)] (juce::Graphics& ig)
                                     { ig.drawImageAt (picture, x, y); }));
     }
+
+    forEachFixedElement (true, [this, &out] (const juce::String& key, juce::Rectangle<float> box,
+                                             std::function<void (juce::Graphics&)> draw)
+                         { out.push_back (spritePiece (key, box, 1.0f, std::move (draw))); });
 
     // The lamps a button shows are found by place among all of the state's lamps.
     auto lamps = std::make_shared<ConsoleUiState>();

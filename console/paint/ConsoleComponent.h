@@ -48,6 +48,10 @@ public:
 
 private:
     void paintStaticLayer (juce::Graphics& g) const;
+    bool underAnOverlay (juce::Rectangle<float> box) const;
+    void forEachFixedElement (bool underOverlays,
+                              const std::function<void (const juce::String& key, juce::Rectangle<float> box,
+                                                        std::function<void (juce::Graphics&)> draw)>& use) const;
     void drawStaticLayer (juce::Graphics& g, float k);
     /** One finished piece of the canvas: what makes its pixels (the key), where it goes,
         how opaque it is, the clip it is drawn in, and how to draw it in canvas coordinates. */

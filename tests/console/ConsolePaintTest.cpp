@@ -257,6 +257,27 @@ TEST_F (ConsolePaintTest, AStateShorterThanTheSkinDrawsWhatItHas)
     EXPECT_TRUE (near (image.getPixelAt (73, 41), black));
 }
 
+TEST_F (ConsolePaintTest, DarkLampsCoverTheLitOnesButNotTheArtDrawnAfterThem)
+{
+    // A dark lamp over the plaque at 0, 50 and a separator half over it, 4 x 4 each.
+    fixture.skin.overlayImages["L1"] = flatImage (8, 8, red);
+    fixture.skin.lampOverlays.add ({ "L1", "assets/lamp3_off_1@2x.png", 0.0f, 50.0f });
+    fixture.addSprite ("sep", flatImage (8, 8, green));
+    fixture.skin.separators.add ({ "sep1", "sep", 4.0f, 52.0f });   // drawn at 2, 50
+
+    auto dark = fixtureState();
+    dark.overlays.add ({ 1, {} });
+    const auto image = paintAt (dark);
+    EXPECT_TRUE (near (image.getPixelAt (1, 51), red));
+    EXPECT_TRUE (near (image.getPixelAt (3, 51), green));   // the separator comes after the lamps
+    EXPECT_TRUE (near (image.getPixelAt (5, 51), green));
+
+    auto lit = fixtureState();
+    lit.overlays.add ({ 0, {} });   // no such lamp: nothing
+    lit.overlays.add ({ 2, {} });
+    EXPECT_TRUE (near (paintAt (lit).getPixelAt (1, 51), black));
+}
+
 TEST_F (ConsolePaintTest, OnlyWhatChangedIsRepainted)
 {
     const auto state = fixtureState();
