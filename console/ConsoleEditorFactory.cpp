@@ -1,12 +1,22 @@
 #include "console/ConsoleEditorFactory.h"
 
+#include "console/TwConsolePluginEditor.h"
+#include "console/resources/ConsoleSkin.h"
+
 namespace tw::console
 {
 
-// The console is not usable yet: every editor is the classic one.
-std::unique_ptr<juce::AudioProcessorEditor> createConsoleEditor (Zn4RecordProcessor&)
+std::unique_ptr<juce::AudioProcessorEditor> createConsoleEditor (Zn4RecordProcessor& processor)
 {
-    return nullptr;
+    if (! loadSharedSkinOnce().loaded)
+        return nullptr;
+
+    auto editor = std::make_unique<TwConsolePluginEditor> (processor, ConsoleSkin::shared());
+
+    if (! editor->getView().isUsable())
+        return nullptr;
+
+    return editor;
 }
 
 } // namespace tw::console

@@ -9,8 +9,9 @@ class Zn4RecordProcessor;
 namespace tw::console
 {
 
-// The console editor when its skin loads and it binds to the UI manifest; nullptr otherwise, and
-// the processor then opens the classic editor.
+/** The console editor for the processor, or null when the console cannot be shown: the
+    embedded skin did not load (tried once per process), or this console did not bind to
+    the processor's UI manifest. The caller then builds the classic editor. */
 std::unique_ptr<juce::AudioProcessorEditor> createConsoleEditor (Zn4RecordProcessor& processor);
 
 } // namespace tw::console

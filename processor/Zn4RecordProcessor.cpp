@@ -112,8 +112,12 @@ void Zn4RecordProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
 juce::AudioProcessorEditor* Zn4RecordProcessor::createEditor()
 {
-    if (auto console = tw::console::createConsoleEditor (*this))
-        return console.release();
+    // The console takes over from the classic editor once its controls answer to the mouse and
+    // keys; until then it is only drawn, by its own tests and screenshots.
+    constexpr bool consoleAnswersInput = false;
+    if (consoleAnswersInput)
+        if (auto console = tw::console::createConsoleEditor (*this))
+            return console.release();
     return new tw::TwPluginEditor (*this);
 }
 

@@ -1,4 +1,4 @@
-#include "console/ConsoleDefaultState.h"
+#include "console/resources/ConsoleDefaultState.h"
 
 #include "ConsoleFixtures.h"
 

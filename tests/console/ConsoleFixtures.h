@@ -1,7 +1,7 @@
 #pragma once
 
-#include "console/ConsoleResources.h"
-#include "console/ConsoleSkin.h"
+#include "console/resources/ConsoleResources.h"
+#include "console/resources/ConsoleSkin.h"
 
 #include <gtest/gtest.h>
 

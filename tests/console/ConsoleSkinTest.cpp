@@ -1,4 +1,4 @@
-#include "console/ConsoleSkin.h"
+#include "console/resources/ConsoleSkin.h"
 
 #include "ConsoleFixtures.h"
 

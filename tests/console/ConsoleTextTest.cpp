@@ -1,4 +1,4 @@
-#include "console/ConsoleText.h"
+#include "console/resources/ConsoleText.h"
 
 #include "ConsoleFixtures.h"
 

@@ -1,6 +1,6 @@
-#include "console/ConsoleSkin.h"
+#include "console/resources/ConsoleSkin.h"
 
-#include "console/FirstError.h"
+#include "console/resources/FirstError.h"
 #include "processor/JsonObject.h"
 
 namespace tw::console

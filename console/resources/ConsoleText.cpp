@@ -1,6 +1,6 @@
-#include "console/ConsoleText.h"
+#include "console/resources/ConsoleText.h"
 
-#include "console/FirstError.h"
+#include "console/resources/FirstError.h"
 #include "processor/JsonObject.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/ConsoleResources.h"
+#include "console/resources/ConsoleResources.h"
 
 #include <juce_graphics/juce_graphics.h>
 

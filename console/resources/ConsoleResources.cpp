@@ -1,4 +1,4 @@
-#include "console/ConsoleResources.h"
+#include "console/resources/ConsoleResources.h"
 
 #include "ConsoleBinaryData.h"
 

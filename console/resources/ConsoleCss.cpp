@@ -1,4 +1,4 @@
-#include "console/ConsoleCss.h"
+#include "console/resources/ConsoleCss.h"
 
 #include <cfenv>
 #include <cmath>

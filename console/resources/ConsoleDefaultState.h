@@ -1,7 +1,7 @@
 #pragma once
 
-#include "console/ConsoleModel.h"
-#include "console/ConsoleResources.h"
+#include "console/control/ConsoleModel.h"
+#include "console/resources/ConsoleResources.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "console/ConsoleDefaultState.h"
+#include "console/resources/ConsoleDefaultState.h"
 
-#include "console/FirstError.h"
+#include "console/resources/FirstError.h"
 #include "processor/JsonObject.h"
 
 #include <limits>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "console/ConsoleCss.h"
-#include "console/ConsoleResources.h"
-#include "console/ConsoleSkin.h"
+#include "console/resources/ConsoleCss.h"
+#include "console/resources/ConsoleResources.h"
+#include "console/resources/ConsoleSkin.h"
 
 #include <juce_graphics/juce_graphics.h>
 

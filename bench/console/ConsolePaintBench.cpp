@@ -1,0 +1,126 @@
+// One full repaint of the console canvas with the software renderer, at each scale step,
+// in the default state. "tick_fraction" is the repaint's share of the controller's 33 ms tick.
+
+#include "console/ConsoleScaleSteps.h"
+#include "console/paint/ConsoleComponent.h"
+#include "console/resources/ConsoleDefaultState.h"
+#include "console/resources/ConsoleSkin.h"
+#include "console/resources/ConsoleText.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+struct Console
+{
+    // Made before the process-wide skin so that JUCE's image leak counters outlive it.
+    juce::Image first { juce::Image::ARGB, 1, 1, true };
+    juce::ScopedJuceInitialiser_GUI juce;
+    tw::console::ConsoleText text;
+    tw::console::ConsoleModel model;
+    bool ready = false;
+
+    Console()
+    {
+        juce::String error;
+        if (! tw::console::loadSharedSkinOnce().loaded)
+            return;
+
+        const auto& skin = tw::console::ConsoleSkin::shared();
+        model.skin = &skin;
+        ready = tw::console::readConsoleText (text, skin, error) && tw::console::readDefaultState (model, error);
+    }
+};
+
+Console* current = nullptr;
+
+Console& console()
+{
+    return *current;
+}
+
+juce::Image paintOnce (tw::console::ConsoleComponent& canvas, int step)
+{
+    const auto& skin = tw::console::ConsoleSkin::shared();
+    const auto size = tw::console::ConsoleScaleSteps::size (skin.logicalWidth, skin.logicalHeight, step);
+    juce::Image image (juce::Image::RGB, size.x, size.y, false, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (tw::console::ConsoleScaleSteps::factor (step)));
+    canvas.paint (g);
+    return image;
+}
+
+void setTickFraction (benchmark::State& state)
+{
+    state.counters["tick_fraction"] = benchmark::Counter (0.033 * (double) state.iterations(),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The steady repaint: the fixed art and the texts are already cached for this scale.
+void BM_ConsoleRepaint (benchmark::State& state)
+{
+    auto& c = console();
+    if (! c.ready)
+    {
+        state.SkipWithError ("the console did not load");
+        return;
+    }
+
+    tw::console::ConsoleComponent canvas (tw::console::ConsoleSkin::shared());
+    canvas.setText (&c.text);
+    canvas.setState (c.model.defaultState);
+    const int step = (int) state.range (0);
+    paintOnce (canvas, step);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (paintOnce (canvas, step));
+
+    setTickFraction (state);
+}
+
+// The first repaint after a scale change: the fixed art and every text drawn anew.
+void BM_ConsoleFirstRepaint (benchmark::State& state)
+{
+    auto& c = console();
+    if (! c.ready)
+    {
+        state.SkipWithError ("the console did not load");
+        return;
+    }
+
+    const int step = (int) state.range (0);
+
+    for (auto _ : state)
+    {
+        tw::console::ConsoleComponent canvas (tw::console::ConsoleSkin::shared());
+        canvas.setText (&c.text);
+        canvas.setState (c.model.defaultState);
+        benchmark::DoNotOptimize (paintOnce (canvas, step));
+    }
+
+    setTickFraction (state);
+}
+
+BENCHMARK (BM_ConsoleRepaint)->DenseRange (0, 4)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ConsoleFirstRepaint)->DenseRange (0, 4)->Unit (benchmark::kMillisecond);
+
+} // namespace
+
+// JUCE's fonts and caches must go before the program's static objects do, so the console
+// lives in main rather than in a static.
+int main (int argc, char** argv)
+{
+    Console instance;
+    current = &instance;
+
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

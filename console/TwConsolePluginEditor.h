@@ -1,0 +1,41 @@
+#pragma once
+
+#include "console/ConsoleEditorView.h"
+#include "processor/ProcessorHost.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class Zn4RecordProcessor;
+
+namespace tw::console
+{
+
+/** The plug-in editor that shows the console: the host interface, one console view, and a
+    125 ms timer that polls the processor and refreshes the console. Its size follows the
+    view's scale step; the host may not resize it. */
+class TwConsolePluginEditor final : public juce::AudioProcessorEditor,
+                                    private juce::Timer
+{
+public:
+    TwConsolePluginEditor (Zn4RecordProcessor& processorToUse, const ConsoleSkin& skin);
+    ~TwConsolePluginEditor() override;
+
+    void resized() override;
+
+    /** Sets the editor to the view's wanted size; keeps the step when the host granted that
+        size, else takes the view back to the last step the host granted. */
+    void onHostResized (int width, int height);
+
+    ConsoleEditorView& getView() noexcept { return view; }
+
+private:
+    void timerCallback() override;
+
+    Zn4RecordProcessor& processor;
+    ProcessorHost host;
+    ConsoleEditorView view;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TwConsolePluginEditor)
+};
+
+} // namespace tw::console
