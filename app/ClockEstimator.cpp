@@ -79,7 +79,7 @@ double ClockEstimator::hysteresisFor (double bpm) noexcept
 {
     // A change of 25 microseconds in the mean tick interval, in BPM: twice what half a millisecond
     // of jitter on every tick can move the mean of 96 intervals, so a steady clock holds its tempo
-    // from 20 to 300 BPM. Never less than 0.05 BPM.
+    // from 30 to 300 BPM. Never less than 0.05 BPM.
     constexpr double intervalStep = 25.0e-6;
     return std::max (0.05, bpm * bpm * ticksPerQuarter * intervalStep / 60.0);
 }

@@ -70,7 +70,6 @@ public:
     TempoSource getSource() const noexcept { return source; }
     double getManualBpm() const noexcept { return manualBpm; }
     const juce::String& getInputError() const noexcept { return inputError; }
-    bool isInputOpen() const noexcept { return midiInput != nullptr || openInputId.isNotEmpty(); }
     const ClockEstimator& estimator() const noexcept { return clock; }
     ClockInput& input() noexcept { return clockInput; }
 
