@@ -257,3 +257,42 @@ TEST (TarnwellApp, SettingsRoundTripThroughTheUsersFile)
     EXPECT_EQ (again.getUserSettings()->getValue ("d227.tempoSource"), "clock");
     expected.getParentDirectory().deleteRecursively();
 }
+
+TEST (TarnwellApp, NamesTheMidiOutputOnceAndWritesItsSettingsOnTheWayOut)
+{
+    const auto file = juce::File ("~/.Tarnwell/Tarnwell.settings");
+    // The application object expects to be the program's own; a quit request would stop this test
+    // process's message loop for good, so the test takes the application down by shutdown alone.
+    const auto previous = std::exchange (juce::JUCEApplicationBase::createInstance,
+                                         [] { return static_cast<juce::JUCEApplicationBase*> (nullptr); });
+    {
+        tw_app::TarnwellApp app;
+        app.initialise ({});
+        auto* window = app.getWindow();
+        ASSERT_NE (window, nullptr);
+        auto& p = *dynamic_cast<Zn4RecordProcessor*> (window->getAudioProcessor());
+
+        app.serviceMidiOutput();
+        EXPECT_EQ (p.midiOutputName, "none selected");
+        EXPECT_EQ (p.diagnostics->midiOutputName, "none selected");
+
+        // An unchanged name leaves the published record alone.
+        p.diagnostics->midiOutputName = "left alone";
+        app.serviceMidiOutput();
+        EXPECT_EQ (p.diagnostics->midiOutputName, "left alone");
+
+        window->getTempoController()->handleMenuResult (2);
+        app.shutdown();
+        EXPECT_EQ (app.getWindow(), nullptr);
+    }
+    juce::JUCEApplicationBase::createInstance = previous;
+    ASSERT_TRUE (file.existsAsFile());
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    juce::StringArray keys;
+    for (auto* value : xml->getChildIterator())
+        keys.add (value->getStringAttribute ("name"));
+    for (auto key : { "d227.tempoSource", "windowX", "windowY", "audioSetup" })
+        EXPECT_TRUE (keys.contains (key)) << key;
+    file.getParentDirectory().deleteRecursively();
+}
