@@ -17,6 +17,7 @@ public:
     bool keepEditorVisible = false;
     bool stacked = false;
 
+    ControlRow() = default;
     void paint (juce::Graphics& g) override;
 
 private:
@@ -31,6 +32,7 @@ public:
     juce::String id;
     bool pressed = false;
 
+    ResetButton() = default;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics& g) override;
