@@ -1,5 +1,7 @@
 #include "processor/Zn4RecordProcessor.h"
 
+#include "console/ConsoleEditorFactory.h"
+#include "editor/shell/TwPluginEditor.h"
 #include "processor/DiagnosticsScrub.h"
 #include "processor/SavedState.h"
 #include "processor/perform/PerformTexts.h"
@@ -95,7 +97,9 @@ void Zn4RecordProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
 juce::AudioProcessorEditor* Zn4RecordProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    if (auto console = tw::console::createConsoleEditor (*this))
+        return console.release();
+    return new tw::TwPluginEditor (*this);
 }
 
 //==============================================================================

@@ -1,24 +1,11 @@
 #include "editor/column/RowState.h"
 
 #include "editor/column/Availability.h"
-#include "editor/column/OptionLookup.h"
+#include "editor/column/SelectionTexts.h"
 #include "editor/column/ValueText.h"
 
 namespace tw
 {
-namespace
-{
-juce::var styleDefault (const Manifest& manifest, const Selection& selection, const juce::String& field)
-{
-    const auto pairing = manifest.effective[juce::Identifier (selection.style + "|" + selection.instrument)];
-    if (! pairing.isObject())
-        return {};
-    auto* object = pairing.getDynamicObject();
-    const juce::Identifier name (field);
-    return object->hasProperty (name) ? object->getProperty (name) : juce::var();
-}
-} // namespace
-
 EditorKind editorKindFor (const ControlSpec& spec)
 {
     if (spec.kind == "ratio_modes")
@@ -39,7 +26,7 @@ juce::var currentValue (const Manifest& manifest, const Selection& selection, co
             return *stored;
         }
     modified = false;
-    return spec.field.isEmpty() ? juce::var() : styleDefault (manifest, selection, spec.field);
+    return spec.field.isEmpty() ? juce::var() : effectiveDefault (manifest, selection.style, selection.instrument, spec.field);
 }
 
 RowState rowStateFor (const Manifest& manifest, const Selection& selection, const ControlSpec& spec, const RowFacts& facts)

@@ -1,6 +1,6 @@
 #include "editor/column/ValueText.h"
 
-#include "editor/column/OptionLookup.h"
+#include "editor/column/SelectionTexts.h"
 
 #include <cmath>
 

@@ -1,19 +1,9 @@
 #include "editor/shell/EditorActions.h"
 
+#include "editor/column/SelectionTexts.h"
+
 namespace tw
 {
-
-juce::String resolveMidiModeId (const Manifest& manifest, const juce::String& instrumentId, const juce::String& modeId)
-{
-    const auto* instrument = manifest.findInstrument (instrumentId);
-    const auto& modes = instrument != nullptr && ! instrument->midiModes.isEmpty() ? instrument->midiModes : manifest.midiModes;
-    if (modes.isEmpty())
-        return modeId;
-    for (auto& mode : modes)
-        if (mode.id == modeId)
-            return mode.id;
-    return modes.getReference (0).id;
-}
 
 namespace editorActions
 {
@@ -23,7 +13,7 @@ Selection withInstrument (const Manifest& manifest, const Selection& current, co
     auto next = current;
     next.instrument = instrumentId;
     next.style = manifest.resolveStyle (instrumentId, current.style);
-    next.midiMode = resolveMidiModeId (manifest, instrumentId, current.midiMode);
+    next.midiMode = resolveMidiMode (manifest, instrumentId, current.midiMode);
     return next;
 }
 

@@ -32,8 +32,4 @@ juce::String outputCommand (EditorHost& host);
 juce::String recordWhileRecordingText();
 } // namespace editorActions
 
-// The MIDI mode to keep when the instrument becomes the given one: the same id when the instrument (or, without
-// a list of its own, the manifest) offers it, else the first offered.
-juce::String resolveMidiModeId (const Manifest& manifest, const juce::String& instrumentId, const juce::String& modeId);
-
 } // namespace tw

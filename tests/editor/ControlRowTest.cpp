@@ -1,4 +1,5 @@
 #include "editor/column/ControlRow.h"
+#include "editor/column/ResetButton.h"
 
 #include <gtest/gtest.h>
 

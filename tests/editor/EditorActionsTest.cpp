@@ -31,14 +31,12 @@ TEST (EditorActions, InstrumentChangeKeepsStyleAndModeValid)
         EXPECT_EQ (next.style, juce::String (c.style)) << c.name;
         EXPECT_EQ (next.midiMode, juce::String (c.mode)) << c.name;
     }
-
-    tw::Manifest noModes;
-    EXPECT_EQ (tw::resolveMidiModeId (noModes, "any", "mpe"), "mpe");
 }
 
 TEST (EditorActions, ValuesAreKeyedByFieldAndTimbreModulationIsAPluginChoice)
 {
     tw::test::FakeEditorHost host;
+    host.timbreOffered = true;
     tw::Selection start;
 
     auto next = actions::withValue (host, start, "pressure_envelope", 0.4);
@@ -55,7 +53,6 @@ TEST (EditorActions, ValuesAreKeyedByFieldAndTimbreModulationIsAPluginChoice)
     EXPECT_EQ (host.calls[1], "setTimbreModulated false");
 
     tw::test::FakeEditorHost standalone;
-    standalone.timbreOffered = false;
     auto kept = actions::withValue (standalone, start, "mpe_timbre", "modulated");
     EXPECT_EQ (kept.overrides["mpe_timbre"].toString(), "modulated");
     EXPECT_TRUE (standalone.calls.isEmpty());

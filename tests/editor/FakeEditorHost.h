@@ -2,88 +2,88 @@
 
 #include "processor/EditorHost.h"
 
+#include <optional>
+
 namespace tw::test
 {
 
-// An EditorHost whose answers the test sets and which records, in order, every command and setter called on it.
-class FakeEditorHost : public tw::EditorHost
+// An editor host over plain members: tests set what the editor reads and see what it stores. Commands and
+// setters are recorded in `calls`, in order; each command answers with the text the test put in its answer.
+class FakeEditorHost : public EditorHost
 {
 public:
-    tw::Manifest manifestRecord;
-    tw::Selection selectionRecord;
-    tw::ShellState shell;
-    tw::RollModel roll;
-    tw::ExpressionLanes lanes;
-    tw::DiagnosticsSnapshot snapshot;
-
-    bool stale = false, armed = false, capturing = false, source = false, performable = false;
-    bool ready = false, current = false, performed = true, onPlayOffered = true, onPlay = false;
-    bool timbreOffered = true;
-    int revision = 0;
+    Manifest manifestValue;
+    Selection selectionValue;
+    ShellState shell;
+    RollModel roll;
+    ExpressionLanes lanes;
+    DiagnosticsSnapshot snapshot;
+    juce::String status { "No source loaded." };
     double playhead = -1.0;
+    bool sendOnPlayAllowed = false;
+    int shellStores = 0;
+
+    // Workflow answers. Unset ones follow the roll: a source note means a source, a performed note a performance.
+    bool stale = false, armed = false, capturing = false;
+    std::optional<bool> source, performable, ready, current;
+    bool performed = true, onPlay = false, timbreOffered = false;
+    int revision = 0;
     float modulation = 0.0f;
-    juce::String line, send;
+    juce::String send;
     juce::StringArray notes;
 
-    // Answers of the commands; an empty text means accepted.
     juce::String selectionAnswer, recordAnswer, stopRecordingAnswer, importAnswer, performAnswer, sendAnswer,
         stopSendingAnswer, performBlocked, sendBlocked;
-
     juce::StringArray calls;
 
-    const tw::Manifest& manifest() const override { return manifestRecord; }
-    const tw::Selection& selection() const override { return selectionRecord; }
-    const tw::ShellState& shellState() const override { return shell; }
-    tw::RollModel& rollModel() override { return roll; }
-    const tw::ExpressionLanes& expressionLanes() const override { return lanes; }
+    const Manifest& manifest() const override { return manifestValue; }
+    const Selection& selection() const override { return selectionValue; }
+    const ShellState& shellState() const override { return shell; }
+    RollModel& rollModel() override { return roll; }
+    const ExpressionLanes& expressionLanes() const override { return lanes; }
 
     bool isPerformanceStale() override { return stale; }
     bool isOutputArmed() override { return armed; }
     bool isCapturing() override { return capturing; }
-    bool hasSource() override { return source; }
-    bool canPerform() override { return performable; }
-    bool isPerformanceReady() override { return ready; }
-    bool hasCurrentPerformance() override { return current; }
+    bool hasSource() override { return source.value_or (! roll.sourceNotes.empty()); }
+    bool canPerform() override { return performable.value_or (hasSource()); }
+    bool isPerformanceReady() override { return ready.value_or (! roll.performedNotes.empty()); }
+    bool hasCurrentPerformance() override { return current.value_or (isPerformanceReady()); }
     bool listensToPerformed() override { return performed; }
     int sourceRevision() override { return revision; }
     double playheadSeconds() override { return playhead; }
-    juce::String statusLine() override { return line; }
-    const tw::DiagnosticsSnapshot& diagnostics() const override { return snapshot; }
-    bool currentTempo (double& bpm, int& beatsPerBar) override
-    {
-        bpm = 120.0;
-        beatsPerBar = 4;
-        return true;
-    }
+    juce::String statusLine() override { return status; }
+    const DiagnosticsSnapshot& diagnostics() const override { return snapshot; }
+    bool currentTempo (double& bpm, int& beatsPerBar) override { bpm = 120.0; beatsPerBar = 4; return true; }
 
-    bool canSendOnPlay() override { return onPlayOffered; }
+    bool canSendOnPlay() override { return sendOnPlayAllowed; }
     bool sendOnPlay() override { return onPlay; }
     void setSendOnPlay (bool on) override
     {
-        calls.add ("setSendOnPlay " + juce::String (on ? "true" : "false"));
-        onPlay = on && onPlayOffered;
+        calls.add (juce::String ("setSendOnPlay ") + (on ? "true" : "false"));
+        onPlay = on && sendOnPlayAllowed;
     }
     juce::String sendStatus() override { return send; }
     bool canModulateTimbre() override { return timbreOffered; }
     bool timbreModulated() override { return shell.timbreModulated; }
     void setTimbreModulated (bool on) override
     {
-        calls.add ("setTimbreModulated " + juce::String (on ? "true" : "false"));
+        calls.add (juce::String ("setTimbreModulated ") + (on ? "true" : "false"));
         shell.timbreModulated = on && timbreOffered;
     }
     float timbreModulationValue() override { return modulation; }
 
-    juce::String applySelection (const tw::Selection& next) override
+    juce::String applySelection (const Selection& s) override
     {
         calls.add ("applySelection");
         if (selectionAnswer.isEmpty())
-            selectionRecord = next;
+            selectionValue = s;
         return selectionAnswer;
     }
-    void setShellState (const tw::ShellState& next) override
+    void setShellState (const ShellState& s) override
     {
-        calls.add ("setShellState");
-        shell = next;
+        shell = s;
+        ++shellStores;
     }
 
     juce::String recordMidi() override { return command ("recordMidi", recordAnswer); }
@@ -94,8 +94,8 @@ public:
     juce::String stopSending() override { return command ("stopSending", stopSendingAnswer); }
     void setListenToPerformed (bool on) override
     {
-        calls.add ("setListenToPerformed " + juce::String (on ? "true" : "false"));
-        if (current)
+        calls.add (juce::String ("setListenToPerformed ") + (on ? "true" : "false"));
+        if (hasCurrentPerformance())
             performed = on;
     }
 
@@ -103,12 +103,14 @@ public:
     juce::String sendBlockedReason() override { return sendBlocked; }
     juce::StringArray restoreNotes() override { return notes; }
 
-    int count (const juce::String& call) const
+    int count (const juce::String& call) const { return calls.indexOf (call) < 0 ? 0 : countOf (call); }
+
+    // The shipped manifest, so that the editor shows what the product shows.
+    void loadShippedManifest()
     {
-        int n = 0;
-        for (auto& c : calls)
-            n += c == call ? 1 : 0;
-        return n;
+        juce::String error;
+        const auto file = juce::File (TW_SOURCE_DIR).getChildFile ("processor/ui_manifest.json");
+        readManifest (manifestValue, juce::JSON::parse (file), error);
     }
 
 private:
@@ -116,6 +118,14 @@ private:
     {
         calls.add (name);
         return answer;
+    }
+
+    int countOf (const juce::String& call) const
+    {
+        int n = 0;
+        for (auto& c : calls)
+            n += c == call ? 1 : 0;
+        return n;
     }
 };
 

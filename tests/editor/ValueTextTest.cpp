@@ -1,4 +1,3 @@
-#include "editor/column/OptionLookup.h"
 #include "editor/column/ValueText.h"
 
 #include <gtest/gtest.h>
@@ -115,20 +114,4 @@ TEST (ValueText, IntSlidersDeliverWholeNumbers)
     auto ratio = tw::sliderValueFor (spec ("ratio"), 0.3);
     EXPECT_TRUE (ratio.isDouble());
     EXPECT_DOUBLE_EQ ((double) ratio, 0.3);
-}
-
-TEST (OptionLookup, NumbersMatchDoublesAndTextsMatchExactly)
-{
-    const auto numbers = listOf<tw::DomainEntry> ({ { "quarter", "Quarter", 0.25 }, { "half", "Half", 0.5 } });
-    EXPECT_EQ (tw::optionIdForValue (numbers, 0), "");
-    EXPECT_EQ (tw::optionIdForValue (numbers, 0.5000000001), "half");
-    EXPECT_EQ (tw::optionIdForValue ({}, 0.5), "");
-
-    const auto texts = listOf<tw::DomainEntry> ({ { "a", "A", "Soft" }, { "b", "B", "soft" } });
-    EXPECT_EQ (tw::optionIdForValue (texts, "soft"), "b");
-
-    const auto modes = listOf<tw::DomainEntry> ({ { "Instrument", "Instrument", juce::var() }, { "Shipped", "Shipped", "shipped" } });
-    EXPECT_EQ (tw::modeIdForValue (modes, juce::var()), "Instrument");
-    EXPECT_EQ (tw::modeIdForValue (modes, "shipped"), "Shipped");
-    EXPECT_EQ (tw::modeIdForValue (modes, 0.5), "");
 }

@@ -1,0 +1,432 @@
+#include "editor/shell/TwEditor.h"
+
+#include "editor/column/DiagnosticsReport.h"
+#include "editor/column/SelectionTexts.h"
+#include "editor/widgets/Theme.h"
+#include "editor/widgets/WidgetLayout.h"
+
+#include <cmath>
+
+namespace tw
+{
+
+namespace
+{
+const juce::String productName { "Tarnwell" };
+// Where the product name changes colour in the header.
+constexpr int titleSplit = 4;
+
+int tabIndexFor (const juce::String& tabId)
+{
+    if (tabId == "shape")    return 1;
+    if (tabId == "advanced") return 2;
+    return 0;
+}
+
+const char* tabIdFor (int index)
+{
+    return index == 1 ? "shape" : index == 2 ? "advanced" : "perform";
+}
+
+int titleWidth()
+{
+    return (int) std::ceil (titleFont().getStringWidthFloat (productName));
+}
+} // namespace
+
+TwEditor::TwEditor (EditorHost& hostToUse)
+    : host (hostToUse),
+      rollView (host.rollModel(), rollViewport)
+{
+    rollViewport.model = &host.rollModel();
+
+    rollView.playheadSource = [this] { return rollPlayhead(); };
+
+    addAndMakeVisible (sizeStepper);
+    sizeStepper.onStep = [this] (int step) { forwardSizeStep (step); };
+
+    addAndMakeVisible (diagnosticsButton);
+    diagnosticsButton.onClick = [this] { jumpToDiagnostics(); };
+
+    addAndMakeVisible (tabBar);
+    tabBar.setTabs ({ "perform", "shape", "advanced" }, { "Perform", "Shape", "Advanced" });
+    tabBar.onTabSelected = [this] (juce::String tabId) { selectTab (tabId); };
+
+    addAndMakeVisible (columnViewport);
+    columnViewport.setViewedComponent (&controlColumn, false);
+    columnViewport.setScrollBarsShown (true, false, false, false);
+    columnViewport.setScrollBarThickness (12);
+    columnViewport.setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::nonHover);
+
+    addAndMakeVisible (rollView);
+    addAndMakeVisible (laneStrip);
+    addAndMakeVisible (workflowBar);
+
+    addChildComponent (infoPanel);
+    infoPanel.onClose = [this] { closeInfoPanel(); };
+}
+
+TwEditor::~TwEditor()
+{
+    columnViewport.setViewedComponent (nullptr, false);
+}
+
+//==============================================================================
+void TwEditor::build()
+{
+    const auto& manifest = host.manifest();
+    buildControlRows();
+
+    laneStrip.build (manifest.lanes);
+    laneStrip.onChange = [this] { storeLanesFromStrip(); };
+
+    controlColumn.onPageChanged = [this]
+    {
+        auto shell = host.shellState();
+        shell.advancedPage = controlColumn.advancedPage == 1 ? "variation" : "gesture";
+        host.setShellState (shell);
+        resized();
+        refresh();
+    };
+
+    auto& drawer = *controlColumn.drawer;
+    drawer.onToggled = [this]
+    {
+        resized();
+        refresh();
+    };
+    drawer.reportText = [this] { return diagnosticsReportText (host.diagnostics()); };
+    controlColumn.selectorPanel.infoButton.onClick = [this] { toggleInfoPanel(); };
+
+    if (host.canSendOnPlay() != workflowBar.outputModeShown)
+    {
+        workflowBar.outputModeShown = host.canSendOnPlay();
+        workflowBar.outputModeChoice.setVisible (workflowBar.outputModeShown);
+        workflowBar.resized();
+        workflowBar.repaint();
+    }
+
+    syncNavigation();
+    controlColumn.selectorPanel.refresh (manifest, host.selection());
+    syncNavigation();
+    resized();
+    refresh();
+}
+
+void TwEditor::buildControlRows()
+{
+}
+
+void TwEditor::storeLanesFromStrip()
+{
+    auto shell = host.shellState();
+    shell.lanes.clear();
+    for (auto* toggle : laneStrip.toggles)
+        if (toggle->on && toggle->state == 0)
+            shell.lanes.add (toggle->id);
+    host.setShellState (shell);
+    refresh();
+}
+
+void TwEditor::refresh()
+{
+    const auto& lanes = host.expressionLanes();
+    const auto& shell = host.shellState();
+    const auto withPoints = lanesWithPoints (lanes);
+
+    const auto& manifest = host.manifest();
+    const auto* instrument = manifest.findInstrument (host.selection().instrument);
+    for (auto* toggle : laneStrip.toggles)
+    {
+        juce::String needs;
+        for (auto& lane : manifest.lanes)
+            if (lane.id == toggle->id)
+                needs = lane.requires;
+        const bool applicable = needs.isEmpty() || (instrument != nullptr && instrument->capability (needs));
+        toggle->state = ! applicable ? 1 : withPoints.contains (toggle->id) ? 0 : 2;
+        toggle->repaint();
+    }
+
+    rollView.lanes = &lanes;
+    rollView.shownLaneIds.clearQuick();
+    rollView.shownLaneLabels.clearQuick();
+    for (auto* toggle : laneStrip.toggles)
+        if (toggle->on && toggle->state == 0 && shell.lanes.contains (toggle->id))
+        {
+            rollView.shownLaneIds.add (toggle->id);
+            rollView.shownLaneLabels.add (toggle->label);
+        }
+    const bool performed = host.listensToPerformed();
+    if (rollView.showPerformed != performed)
+        rollView.showPerformed = performed;
+
+    auto& model = host.rollModel();
+    const bool hasNotes = ! model.sourceNotes.empty() || ! model.performedNotes.empty();
+    if (host.sourceRevision() != lastSourceRevision || hasNotes != rollHadNotes)
+    {
+        lastSourceRevision = host.sourceRevision();
+        rollHadNotes = hasNotes;
+        rollView.userMoved = false;
+    }
+    rollView.resized();
+    if (! rollView.userMoved && hasNotes)
+        rollViewport.fitToContent();
+    rollView.repaint();
+
+    workflowBar.performButton.caption = performPending ? "Performing..." : "PERFORM";
+    workflowBar.outputButton.caption = host.isOutputArmed() ? "Stop Sending" : "Send Now";
+    workflowBar.listenToChoice.setEnabled (host.hasCurrentPerformance());
+    workflowBar.listenToChoice.selectId (performed ? "performed" : "original");
+    const bool capturing = host.isCapturing();
+    workflowBar.recordButton.setVisible (! capturing);
+    workflowBar.stopButton.setVisible (capturing);
+    workflowBar.performButton.setEnabled (host.canPerform());
+    workflowBar.message = statusText;
+    workflowBar.statusLine = host.statusLine();
+    workflowBar.repaint();
+
+    const auto& diagnostics = host.diagnostics();
+    auto& drawer = *controlColumn.drawer;
+    drawer.statesText = diagnostics.recentTransitions.isEmpty() ? juce::String ("-")
+                                                                : diagnostics.recentTransitions.joinIntoString (" -> ");
+    drawer.summaryText = juce::String (diagnostics.sourceNoteCount) + " source | " + juce::String (diagnostics.performedNoteCount)
+                         + " performed | " + juce::String (diagnostics.outputEventCount) + " events | "
+                         + (diagnostics.prepareMs > 0.0 ? juce::String (juce::roundToInt (diagnostics.prepareMs)) + " ms" : juce::String ("- ms"));
+    drawer.messages = diagnostics.recentMessages;
+    drawer.header.subtitle = diagnostics.recentMessages.isEmpty() ? juce::String()
+                                                                  : juce::String (diagnostics.recentMessages.size()) + " message(s)";
+    drawer.header.repaint();
+    drawer.repaint();
+    diagnosticsButton.warning = ! diagnostics.recentMessages.isEmpty();
+    diagnosticsButton.repaint();
+
+    controlColumn.selectorPanel.consequenceText = instrument != nullptr ? instrument->consequence : juce::String();
+    controlColumn.selectorPanel.repaint();
+}
+
+void TwEditor::syncNavigation()
+{
+    const auto& shell = host.shellState();
+    controlColumn.tabIndex = tabIndexFor (shell.selectedTab);
+    controlColumn.advancedPage = shell.advancedPage == "variation" ? 1 : 0;
+    controlColumn.pageChoice.selectId (controlColumn.advancedPage == 1 ? "variation" : "gesture");
+    for (auto* button : tabBar.buttons)
+    {
+        button->selected = button->id == shell.selectedTab;
+        button->repaint();
+    }
+    for (auto* toggle : laneStrip.toggles)
+    {
+        toggle->on = shell.lanes.contains (toggle->id);
+        toggle->repaint();
+    }
+}
+
+void TwEditor::updateNotes()
+{
+}
+
+//==============================================================================
+void TwEditor::selectTab (const juce::String& tabId)
+{
+    const int index = tabIndexFor (tabId);
+    controlColumn.tabIndex = index;
+    auto shell = host.shellState();
+    shell.selectedTab = tabIdFor (index);
+    host.setShellState (shell);
+    for (auto* button : tabBar.buttons)
+    {
+        button->selected = button->id == shell.selectedTab;
+        button->repaint();
+    }
+    resized();
+    refresh();
+}
+
+void TwEditor::jumpToDiagnostics()
+{
+    auto shell = host.shellState();
+    shell.selectedTab = "advanced";
+    shell.advancedPage = "variation";
+    host.setShellState (shell);
+    controlColumn.tabIndex = 2;
+    controlColumn.advancedPage = 1;
+    controlColumn.pageChoice.selectId ("variation");
+    for (auto* button : tabBar.buttons)
+    {
+        button->selected = button->id == "advanced";
+        button->repaint();
+    }
+    auto& drawer = *controlColumn.drawer;
+    drawer.header.expanded = true;
+    drawer.header.repaint();
+    drawer.copyButton.setVisible (true);
+    drawer.resized();
+    resized();
+    refresh();
+}
+
+void TwEditor::toggleInfoPanel()
+{
+    auto& button = controlColumn.selectorPanel.infoButton;
+    button.active = ! infoPanel.isVisible();
+    button.repaint();
+    if (infoPanel.isVisible())
+    {
+        infoPanel.setVisible (false);
+    }
+    else
+    {
+        infoPanel.summary = selectionSummaryText();
+        infoPanel.description = styleDescriptionText();
+        infoPanel.repaint();
+        infoPanel.setVisible (true);
+        infoPanel.toFront (false);
+    }
+    resized();
+}
+
+void TwEditor::closeInfoPanel()
+{
+    auto& button = controlColumn.selectorPanel.infoButton;
+    button.active = false;
+    button.repaint();
+    infoPanel.setVisible (false);
+    resized();
+}
+
+void TwEditor::forwardSizeStep (int step)
+{
+    if (auto handler = onSizeStep)
+        handler (step);
+}
+
+double TwEditor::rollPlayhead()
+{
+    return host.playheadSeconds();
+}
+
+juce::String TwEditor::selectionSummaryText() const
+{
+    return tw::selectionSummaryText (host.manifest(), host.selection());
+}
+
+juce::String TwEditor::styleDescriptionText() const
+{
+    return tw::styleDescriptionText (host.manifest(), host.selection());
+}
+
+//==============================================================================
+int TwEditor::currentPageHeight (int width) const
+{
+    switch (controlColumn.tabIndex)
+    {
+        case 0: return controlColumn.performPageHeight (width);
+        case 1: return controlColumn.shapePageHeight (width);
+        case 2: return controlColumn.advancedPageHeight (width);
+        default: return 0;
+    }
+}
+
+void TwEditor::layoutControlArea (juce::Rectangle<int> area)
+{
+    columnViewport.setBounds (area);
+    if (infoPanel.isVisible())
+        infoPanel.setBounds (area.getX() + 4, area.getY(), juce::jmax (area.getWidth() - 8, 0), juce::jmin (juce::jmax (area.getHeight(), 0), 148));
+    const int width = juce::jmax (area.getWidth() - columnViewport.getScrollBarThickness(), 320);
+    controlColumn.setSize (width, currentPageHeight (width));
+}
+
+void TwEditor::layoutRollArea (juce::Rectangle<int> area)
+{
+    const int stripHeight = juce::jmin (area.getHeight(), 44);
+    laneStrip.setBounds (area.getX(), area.getBottom() - stripHeight, area.getWidth(), stripHeight);
+    const int rest = area.getHeight() - stripHeight;
+    rollView.setBounds (area.getX(), area.getY(), area.getWidth(), rest > 8 ? rest - 8 : 0);
+    const auto& model = host.rollModel();
+    if (! rollView.userMoved && (! model.sourceNotes.empty() || ! model.performedNotes.empty()))
+        rollViewport.fitToContent();
+}
+
+void TwEditor::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    layoutClass = shellLayout::classFor (W, H);
+
+    const bool compact = H < 800;
+    if (compact != workflowBar.compact)
+    {
+        workflowBar.compact = compact;
+        workflowBar.resized();
+        workflowBar.repaint();
+    }
+    controlColumn.compact = compact;
+    updateNotes();
+
+    const auto header = shellLayout::header (W, titleWidth(), tabBar.buttons.size());
+    sizeStepper.setBounds (header.sizeStepper);
+    diagnosticsButton.setBounds (header.diagnosticsButton);
+    tabBar.setBounds (header.tabBar);
+
+    int minimumSlots = 0;
+    for (auto& slot : workflowBar.layoutSlots())
+        minimumSlots += slot.minimum;
+    const int stackedWidth = juce::jmax (0, W - 28);
+    const auto body = shellLayout::body (W, H, layoutClass, compact, workflowBar.outputModeShown, minimumSlots,
+                                         currentPageHeight (stackedWidth));
+    workflowBar.twoRows = body.twoRows;
+    workflowBar.setBounds (body.workflowBar);
+    workflowBar.resized();
+
+    if (body.stacked)
+    {
+        layoutRollArea (body.roll);
+        layoutControlArea (body.column);
+    }
+    else
+    {
+        layoutControlArea (body.column);
+        layoutRollArea (body.roll);
+    }
+}
+
+void TwEditor::paint (juce::Graphics& g)
+{
+    const int W = getWidth(), H = getHeight();
+    g.fillAll (juce::Colour (colours::background));
+
+    const auto font = titleFont();
+    g.setFont (font);
+    const auto runOne = productName.substring (0, titleSplit);
+    const auto runTwo = productName.substring (titleSplit);
+    const float titleRight = (float) juce::jmax (0, W - 18);
+    g.setColour (juce::Colour (colours::bright));
+    g.drawText (runOne, juce::Rectangle<float> (18.0f, 0.0f, titleRight, 48.0f), juce::Justification::centredLeft, false);
+    const float w1 = std::ceil (font.getStringWidthFloat (runOne));
+    g.setColour (juce::Colour (colours::accent));
+    g.drawText (runTwo, juce::Rectangle<float> (18.0f + w1, 0.0f, juce::jmax (0.0f, titleRight - w1), 48.0f),
+                juce::Justification::centredLeft, false);
+
+    const int K = tabBar.getRight() + 16;
+    const int F = diagnosticsButton.getX() - 12 - (W < K ? W : K);
+    const juce::Rectangle<float> area ((float) K, 0.0f, (float) juce::jmax (0, F), 48.0f);
+    g.setColour (juce::Colour (colours::dim));
+    switch (shellLayout::headerTextFor (F))
+    {
+        case shellLayout::HeaderText::strapAndSize:
+            g.setFont (smallFont());
+            g.drawText (shellLayout::strapLine(), area, juce::Justification::centredLeft, false);
+            g.drawText (shellLayout::sizeLabel (layoutClass, W, H), area, juce::Justification::centredRight, false);
+            break;
+        case shellLayout::HeaderText::sizeOnly:
+            g.drawText (shellLayout::sizeLabel (layoutClass, W, H), area, juce::Justification::centredRight, false);
+            break;
+        case shellLayout::HeaderText::layoutOnly:
+            g.drawText (shellLayout::label (layoutClass), area, juce::Justification::centredRight, false);
+            break;
+        case shellLayout::HeaderText::nothing:
+            break;
+    }
+}
+
+} // namespace tw

@@ -1,0 +1,114 @@
+#include "editor/shell/TwPluginEditor.h"
+
+#include "processor/Zn4RecordProcessor.h"
+
+namespace tw
+{
+
+TwPluginEditor::TwPluginEditor (Zn4RecordProcessor& processorToUse)
+    : juce::AudioProcessorEditor (processorToUse),
+      processor (processorToUse),
+      host (processorToUse),
+      editor (host)
+{
+    // Taken before anything sizes the window: every resize stores the size it gives.
+    const juce::Point<int> saved (host.shellState().editorWidth, host.shellState().editorHeight);
+
+    addAndMakeVisible (editor);
+    editor.build();
+
+    const int minWidth = minimumWidth();
+    setResizable (true, true);
+    setResizeLimits (minWidth, editorSizing::minimumHeight, editorSizing::limitWidth, editorSizing::limitHeight);
+
+    const auto display = primaryDisplay();
+    const auto start = editorSizing::startSize (display, minWidth);
+    setSize (start.x, start.y);
+
+    editor.onSizeStep = [this] (int step) { stepEditorSize (step); };
+    updateSizeButtons();
+
+    if (saved.x > 0 && saved.y > 0)
+    {
+        const auto restored = editorSizing::restoredSize (saved, display, minWidth);
+        setSize (restored.x, restored.y);
+    }
+
+    startTimer (125);
+}
+
+TwPluginEditor::~TwPluginEditor()
+{
+    stopTimer();
+}
+
+int TwPluginEditor::minimumWidth() const
+{
+    return editorSizing::minimumWidth (processor.isStandalone());
+}
+
+editorSizing::Display TwPluginEditor::primaryDisplay()
+{
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        return display->userArea;
+    return std::nullopt;
+}
+
+void TwPluginEditor::stepEditorSize (int step)
+{
+    const auto next = editorSizing::steppedSize ({ getWidth(), getHeight() }, step, primaryDisplay(), minimumWidth());
+    const auto bounds = getBounds().withSize (next.x, next.y);
+    if (auto* limits = getConstrainer())
+        limits->setBoundsForComponent (this, bounds, false, false, true, true);
+    else
+        setBounds (bounds);
+    updateSizeButtons();
+}
+
+void TwPluginEditor::updateSizeButtons()
+{
+    const auto states = editorSizing::sizeButtons ({ getWidth(), getHeight() }, primaryDisplay(), minimumWidth());
+    editor.sizeStepper.smallerButton.setEnabled (states.smaller);
+    editor.sizeStepper.largerButton.setEnabled (states.larger);
+}
+
+void TwPluginEditor::resized()
+{
+    editor.setBounds (getLocalBounds());
+    const auto& shell = host.shellState();
+    if (shell.editorWidth == getWidth() && shell.editorHeight == getHeight())
+        return;
+    auto sized = shell;
+    sized.editorWidth = getWidth();
+    sized.editorHeight = getHeight();
+    host.setShellState (sized);
+    updateSizeButtons();
+}
+
+void TwPluginEditor::timerCallback()
+{
+    processor.refreshTempo();
+    processor.pollSendState();
+
+    // What the editor shows of the processor, in one line: a refresh runs only when it changed.
+    juce::StringArray parts;
+    parts.add (Workflow::stateName (processor.workflow.state));
+    parts.add (juce::String ((int) host.isPerformanceStale()));
+    parts.add (juce::String ((int) host.listensToPerformed()));
+    parts.add (juce::String (host.sourceRevision()));
+    parts.add (juce::String ((int) processor.rollModel.sourceNotes.size()));
+    parts.add (juce::String ((int) processor.rollModel.performedNotes.size()));
+    parts.add (juce::String ((int) host.expressionLanes().totalPoints()));
+    parts.add (host.sendStatus());
+    parts.add (host.statusLine());
+    parts.add (juce::String (host.diagnostics().recentMessages.size()));
+    const auto signature = parts.joinIntoString ("|");
+    if (signature == changeSignature)
+        return;
+    changeSignature = signature;
+    editor.controlColumn.selectorPanel.refresh (host.manifest(), host.selection());
+    editor.syncNavigation();
+    editor.refresh();
+}
+
+} // namespace tw

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "editor/widgets/TouchTarget.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace tw
+{
+
+// The circular "i" beside the style that opens the info panel.
+class InfoButton : public juce::Component,
+                   public TouchTarget
+{
+public:
+    explicit InfoButton (const juce::String& idToUse);
+
+    std::function<void()> onClick;
+    juce::String id;
+    bool active = false;
+
+    void mouseUp (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
+    void paint (juce::Graphics&) override;
+    juce::String touchId() const override { return "info:" + id; }
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InfoButton)
+};
+
+} // namespace tw

@@ -1,0 +1,107 @@
+#include "editor/widgets/TouchSlider.h"
+
+#include "editor/widgets/Theme.h"
+#include "editor/widgets/WidgetLayout.h"
+
+#include <cmath>
+
+namespace tw
+{
+
+void TouchSlider::mouseDown (const juce::MouseEvent& e) { touch (e.position.x); }
+void TouchSlider::mouseDrag (const juce::MouseEvent& e) { touch (e.position.x); }
+
+void TouchSlider::touch (float x)
+{
+    if (! enabledWithParents (*this))
+        return;
+
+    juce::Array<double> marks;
+    for (auto& landmark : landmarks)
+        marks.add (landmark.value);
+    value = sliderValueAt (x, getWidth(), minimum, maximum, marks);
+    repaint();
+    if (auto handler = onChange)
+        handler (value);
+}
+
+double TouchSlider::fraction (double v) const
+{
+    const double span = maximum - minimum;
+    return span > 0.0 ? (v - minimum) / span : 0.0;
+}
+
+void TouchSlider::paint (juce::Graphics& g)
+{
+    const int W = getWidth(), H = getHeight();
+    const bool enabled = enabledWithParents (*this);
+    const bool labelled = ! landmarks.isEmpty() || leftLabel.isNotEmpty();
+    const int stripHeight = juce::jmin (H, 14);
+    const int areaHeight = labelled ? juce::jmax (H - 14, 0) : H;
+    const int trackY = (areaHeight - 10) / 2;
+
+    g.setColour (juce::Colour (colours::face));
+    g.fillRoundedRectangle (0.0f, (float) trackY, (float) W, 10.0f, 4.0f);
+    g.setColour (juce::Colour (colours::dark));
+    g.drawRoundedRectangle (0.5f, (float) trackY + 0.5f, (float) juce::jmax (W - 1, 0), 9.0f, 4.0f, 1.0f);
+
+    if (labelled)
+    {
+        const auto font = smallFont();
+        g.setFont (font);
+        const int stripY = H - stripHeight;
+
+        if (! landmarks.isEmpty())
+        {
+            juce::Array<double> fractions;
+            juce::Array<int> widths;
+            for (auto& landmark : landmarks)
+            {
+                fractions.add (fraction (landmark.value));
+                widths.add ((int) std::ceil (font.getStringWidthFloat (landmark.label)));
+            }
+            const auto placed = landmarkLabels (fractions, widths, W, stripY, stripHeight);
+            for (size_t i = 0; i < placed.size(); ++i)
+            {
+                auto& landmark = landmarks.getReference ((int) i);
+                g.setColour (juce::Colour (colours::dim));
+                g.fillRect (placed[i].tickX, trackY + 11, 1, 3);
+                if (placed[i].box.isEmpty())
+                    continue;
+                const bool current = std::abs (value - landmark.value) <= 1e-9;
+                g.setColour (juce::Colour (current ? colours::bright : colours::dim));
+                g.drawText (landmark.label, placed[i].box.toFloat(), juce::Justification::centred, false);
+            }
+        }
+
+        if (leftLabel.isNotEmpty())
+        {
+            g.setColour (juce::Colour (colours::dim));
+            const juce::Rectangle<float> strip (0.0f, (float) stripY, (float) W, (float) stripHeight);
+            g.drawText (leftLabel, strip, juce::Justification::centredLeft, false);
+            g.drawText (rightLabel, strip, juce::Justification::centredRight, false);
+        }
+    }
+
+    const float pos = (float) (fraction (value) * W);
+    g.setColour (juce::Colour (enabled ? colours::accent : colours::disabled));
+    if (centred)
+    {
+        const float centre = (float) (W / 2);
+        g.fillRect (juce::Rectangle<float> (juce::jmin (pos, centre), (float) trackY, std::abs (pos - centre), 10.0f));
+        g.setColour (juce::Colour (colours::dim));
+        g.fillRect (juce::Rectangle<float> (centre, (float) trackY - 4.0f, 1.0f, 18.0f));
+    }
+    else
+    {
+        g.fillRect (juce::Rectangle<float> (0.0f, (float) trackY, juce::jmax (pos, 0.0f), 10.0f));
+    }
+
+    const juce::Rectangle<float> thumb (pos - 9.0f, (float) trackY - 9.0f, 18.0f, 28.0f);
+    g.setColour (juce::Colour (enabled ? colours::bright : colours::disabled));
+    g.fillRoundedRectangle (thumb, 3.0f);
+    g.setColour (juce::Colour (colours::dark));
+    g.drawRoundedRectangle (thumb, 3.0f, 1.0f);
+}
+
+} // namespace tw

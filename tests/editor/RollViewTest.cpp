@@ -1,0 +1,145 @@
+#include "EditorTestSupport.h"
+
+#include "editor/roll/RollView.h"
+#include "editor/widgets/Theme.h"
+
+using namespace tw::test;
+
+namespace
+{
+struct Roll : ::testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tw::RollModel model;
+    tw::RollViewport viewport;
+    std::unique_ptr<tw::RollView> roll;
+
+    void SetUp() override
+    {
+        viewport.model = &model;
+        model.sourceNotes = { { 0.0, 1.0, 60 }, { 1.0, 2.0, 62 }, { 2.0, 4.0, 64 } };
+        model.performedNotes = { { 0.05, 1.0, 60 }, { 1.05, 2.0, 62 }, { 2.05, 4.0, 64 } };
+        roll = std::make_unique<tw::RollView> (model, viewport);
+        roll->setBounds (0, 0, 452, 300);
+        viewport.fitToContent(); // 400 px for 4 s: 0.01 s per pixel
+    }
+
+    int xOf (double seconds) const { return 52 + (int) ((seconds - model.viewStart) / model.secondsPerPixel); }
+    int yOf (int note) const { return (int) tw::rollGeometry::noteY (model, note) + 2; }
+};
+} // namespace
+
+TEST_F (Roll, LayoutSizesTheNoteAreaBesideTheGutter)
+{
+    EXPECT_EQ (model.lastPlayheadSeconds, -1.0);
+    EXPECT_EQ (model.viewWidth, 400);
+    EXPECT_EQ (model.viewHeight, 300);
+    roll->shownLaneIds = { "velocity" };
+    roll->setBounds (0, 0, 53, 300);
+    EXPECT_EQ (model.viewWidth, 1);
+    EXPECT_EQ (model.viewHeight, 225); // a quarter of 300 goes to the lanes
+}
+
+TEST_F (Roll, ShortDragPicksLongDragPans)
+{
+    roll->mouseDown (mouseAt (*roll, (float) xOf (1.5), (float) yOf (62)));
+    roll->mouseDrag (mouseAt (*roll, (float) xOf (1.5) + 2.0f, (float) yOf (62)));
+    roll->mouseUp (mouseAt (*roll, (float) xOf (1.5) + 2.0f, (float) yOf (62)));
+    EXPECT_EQ (model.hoveredNote, 1);
+    EXPECT_FALSE (roll->userMoved);
+
+    const double start = model.viewStart;
+    roll->mouseDown (mouseAt (*roll, 200, 100));
+    roll->mouseDrag (mouseAt (*roll, 160, 100));
+    roll->mouseUp (mouseAt (*roll, 160, 100));
+    EXPECT_TRUE (roll->userMoved);
+    EXPECT_NEAR (model.viewStart, start + 40 * model.secondsPerPixel, 1e-9);
+    EXPECT_EQ (model.hoveredNote, 1); // a pan picks nothing
+
+    roll->mouseDown (mouseAt (*roll, 60, 2));
+    roll->mouseUp (mouseAt (*roll, 60, 2));
+    EXPECT_EQ (model.hoveredNote, -1);
+}
+
+TEST_F (Roll, CtrlWheelZoomsPlainWheelScrolls)
+{
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 1.0f;
+    const double scale = model.secondsPerPixel;
+    roll->mouseWheelMove (mouseAt (*roll, 252, 50, juce::ModifierKeys::ctrlModifier), wheel);
+    EXPECT_NEAR (model.secondsPerPixel, scale / 1.6, 1e-12);
+
+    wheel.deltaY = -1.0f;
+    roll->mouseWheelMove (mouseAt (*roll, 252, 50, juce::ModifierKeys::ctrlModifier), wheel);
+    EXPECT_NEAR (model.secondsPerPixel, scale / 1.6 / 0.4, 1e-12);
+
+    const int low = model.lowNote;
+    const double rowHeight = tw::rollGeometry::rowHeight (model);
+    wheel.deltaY = (float) (2.0 * rowHeight / 40.0);
+    roll->mouseWheelMove (mouseAt (*roll, 252, 50), wheel);
+    EXPECT_EQ (model.lowNote, low + 2);
+    EXPECT_TRUE (roll->userMoved);
+}
+
+TEST_F (Roll, PlayheadTickRepaintsStripsAndScrollsWhenItLeaves)
+{
+    double playhead = 1.0;
+    roll->playheadSource = [&] { return playhead; };
+    roll->tick();
+    EXPECT_EQ (model.lastPlayheadSeconds, 1.0);
+    const double start = model.viewStart;
+
+    playhead = 1.5;
+    roll->tick();
+    EXPECT_EQ (model.viewStart, start); // still inside: no scroll
+
+    viewport.contentEnd = 100.0;
+    playhead = 20.0;
+    roll->tick();
+    EXPECT_NEAR ((20.0 - model.viewStart) / model.secondsPerPixel, 24.0, 1e-6);
+
+    roll->userMoved = true;
+    const double moved = model.viewStart;
+    playhead = 50.0;
+    roll->tick();
+    EXPECT_EQ (model.viewStart, moved);
+
+    playhead = -1.0;
+    roll->tick();
+    EXPECT_EQ (model.lastPlayheadSeconds, -1.0);
+}
+
+TEST_F (Roll, PaintsPerformedUnderSourceAndHidesThemOnRequest)
+{
+    const auto image = paintedImage (*roll);
+    const int y = yOf (62) + 1;
+    EXPECT_EQ (argbAt (image, xOf (1.5), y), tw::colours::accent);
+    EXPECT_EQ (argbAt (image, 2, yOf (61)), tw::colours::blackKey);
+    EXPECT_EQ (argbAt (image, 2, yOf (62)), tw::colours::whiteKey);
+
+    roll->showPerformed = false;
+    EXPECT_NE (argbAt (paintedImage (*roll), xOf (1.5), y), tw::colours::accent);
+
+    const auto before = paintedImage (*roll).getPixelAt (xOf (3.0), 5).getBrightness();
+    model.lastPlayheadSeconds = 3.0;
+    const auto withPlayhead = paintedImage (*roll).getPixelAt (xOf (3.0), 5).getBrightness();
+    EXPECT_GT (withPlayhead, 0.5f);
+    EXPECT_GT (withPlayhead, before + 0.3f);
+}
+
+TEST_F (Roll, LanesDrawUnderTheNotes)
+{
+    tw::ExpressionLanes lanes;
+    for (int i = 0; i < 40; ++i)
+        lanes.velocity.push_back ({ i * 0.1, 1.0, 0 });
+    roll->lanes = &lanes;
+    roll->shownLaneIds = { "velocity", "pitch" };
+    roll->shownLaneLabels = { "Velocity", "Pitch" };
+    roll->resized();
+    const auto image = paintedImage (*roll);
+    const int laneTop = 300 - 75;
+    EXPECT_EQ (argbAt (image, 298, laneTop), tw::colours::idleOutline); // separator
+    const auto bar = image.getPixelAt (xOf (1.0), 298);
+    EXPECT_NEAR (bar.getRed(), tw::laneColour ("velocity").getRed(), 40);
+    EXPECT_EQ (argbAt (image, 450, 298), tw::colours::dark);
+}

@@ -1,0 +1,192 @@
+#include "EditorTestSupport.h"
+#include "FakeEditorHost.h"
+
+#include "editor/shell/TwEditor.h"
+#include "editor/shell/TwPluginEditor.h"
+#include "editor/widgets/Theme.h"
+#include "processor/Zn4RecordProcessor.h"
+
+using namespace tw::test;
+
+namespace
+{
+struct Editor : ::testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    FakeEditorHost host;
+    std::unique_ptr<tw::TwEditor> editor;
+
+    void SetUp() override
+    {
+        host.loadShippedManifest();
+        ASSERT_FALSE (host.manifestValue.lanes.isEmpty());
+        editor = std::make_unique<tw::TwEditor> (host);
+        editor->build();
+        editor->setBounds (0, 0, 1280, 800);
+    }
+};
+} // namespace
+
+TEST_F (Editor, TabsStoreTheCanonicalTabAndShowIt)
+{
+    struct Case { const char* clicked; const char* stored; int index; };
+    const Case cases[] = { { "shape", "shape", 1 }, { "advanced", "advanced", 2 }, { "bogus", "perform", 0 } };
+    for (auto& c : cases)
+    {
+        editor->selectTab (c.clicked);
+        EXPECT_EQ (host.shell.selectedTab, c.stored);
+        EXPECT_EQ (editor->controlColumn.tabIndex, c.index);
+        for (auto* button : editor->tabBar.buttons)
+            EXPECT_EQ (button->selected, button->id == c.stored);
+    }
+    editor->selectTab ("shape");
+    EXPECT_FALSE (editor->controlColumn.selectorPanel.isVisible());
+    editor->tabBar.buttons[0]->keyPressed (juce::KeyPress (juce::KeyPress::leftKey));
+    EXPECT_EQ (host.shell.selectedTab, "advanced");
+    EXPECT_TRUE (editor->controlColumn.pageChoice.isVisible());
+}
+
+TEST_F (Editor, DiagnosticsButtonOpensTheDrawerOnTheVariationPage)
+{
+    tapCentre (editor->diagnosticsButton);
+    EXPECT_EQ (host.shell.selectedTab, "advanced");
+    EXPECT_EQ (host.shell.advancedPage, "variation");
+    auto& drawer = *editor->controlColumn.drawer;
+    EXPECT_TRUE (drawer.header.expanded);
+    EXPECT_TRUE (drawer.copyButton.isVisible());
+    EXPECT_TRUE (drawer.isVisible());
+    EXPECT_TRUE (editor->controlColumn.pageChoice.segments[1]->selected);
+    EXPECT_EQ (editor->controlColumn.getHeight(), editor->controlColumn.advancedPageHeight (editor->controlColumn.getWidth()));
+
+    // The page choice goes back to the gesture page and stores it.
+    tapCentre (*editor->controlColumn.pageChoice.segments[0]);
+    EXPECT_EQ (host.shell.advancedPage, "gesture");
+    EXPECT_FALSE (drawer.isVisible());
+}
+
+TEST_F (Editor, InfoButtonTogglesThePanelWithTheSelectionTexts)
+{
+    auto& info = editor->controlColumn.selectorPanel.infoButton;
+    tapCentre (info);
+    EXPECT_TRUE (editor->infoPanel.isVisible());
+    EXPECT_TRUE (info.active);
+    EXPECT_EQ (editor->infoPanel.summary, editor->selectionSummaryText());
+    EXPECT_TRUE (editor->infoPanel.summary.contains (juce::String::fromUTF8 ("\xc2\xb7")));
+    EXPECT_EQ (editor->infoPanel.getHeight(), 148);
+    tapCentre (editor->infoPanel);
+    EXPECT_FALSE (editor->infoPanel.isVisible());
+    EXPECT_FALSE (info.active);
+    tapCentre (info);
+    tapCentre (info);
+    EXPECT_FALSE (editor->infoPanel.isVisible());
+}
+
+TEST_F (Editor, LaneTogglesStoreTheLanesThatAreOn)
+{
+    host.lanes.velocity.push_back ({ 0.0, 0.5, 0 });
+    host.lanes.cc11.push_back ({ 0.0, 0.5, 0 });
+    editor->refresh();
+    auto& toggles = editor->laneStrip.toggles;
+    ASSERT_EQ (toggles.size(), host.manifestValue.lanes.size());
+    EXPECT_TRUE (toggles[0]->on);                // "velocity" is on in a new shell state
+    tapCentre (*toggles[1]);                     // cc11
+    EXPECT_EQ (host.shell.lanes, juce::StringArray ({ "velocity", "cc11" }));
+    EXPECT_EQ (editor->rollView.shownLaneIds, juce::StringArray ({ "velocity", "cc11" }));
+    tapCentre (*toggles[3]);                     // pitch has no points: it stays as it is
+    EXPECT_EQ (host.shell.lanes, juce::StringArray ({ "velocity", "cc11" }));
+}
+
+TEST_F (Editor, LayoutFollowsTheSize)
+{
+    struct Case { int w, h; tw::TwEditor::LayoutClass layout; bool compact; bool stacked; };
+    const Case cases[] = { { 1280, 800, tw::TwEditor::LayoutClass::wide, false, false },
+                           { 968, 540, tw::TwEditor::LayoutClass::plugIn, true, false },
+                           { 700, 1000, tw::TwEditor::LayoutClass::narrow, false, true },
+                           { 500, 600, tw::TwEditor::LayoutClass::constrained, true, true } };
+    for (auto& c : cases)
+    {
+        editor->setBounds (0, 0, c.w, c.h);
+        EXPECT_EQ (editor->layoutClass, c.layout) << c.w;
+        EXPECT_EQ (editor->workflowBar.compact, c.compact) << c.w;
+        EXPECT_EQ (editor->controlColumn.compact, c.compact) << c.w;
+        EXPECT_EQ (editor->rollView.getY() > editor->columnViewport.getY(), c.stacked) << c.w;
+        EXPECT_EQ (editor->laneStrip.getBottom() + 8 <= editor->workflowBar.getY(), true) << c.w;
+        EXPECT_GE (editor->controlColumn.getWidth(), 320);
+    }
+}
+
+TEST_F (Editor, HeaderPaintsTitleAndBackground)
+{
+    const auto image = paintedImage (*editor);
+    EXPECT_EQ (argbAt (image, 5, 60), tw::colours::background);
+    bool bright = false, accent = false;
+    for (int x = 18; x < 140; ++x)
+        for (int y = 10; y < 40; ++y)
+        {
+            const auto c = image.getPixelAt (x, y).getARGB();
+            bright = bright || c == tw::colours::bright;
+            accent = accent || c == tw::colours::accent;
+        }
+    EXPECT_TRUE (bright);
+    EXPECT_TRUE (accent);
+}
+
+TEST_F (Editor, SizeStepperForwardsOnlyWhenSet)
+{
+    tapCentre (editor->sizeStepper.largerButton);
+    juce::Array<int> steps;
+    editor->onSizeStep = [&] (int s) { steps.add (s); };
+    tapCentre (editor->sizeStepper.largerButton);
+    tapCentre (editor->sizeStepper.smallerButton);
+    EXPECT_EQ (steps, juce::Array<int> ({ 1, -1 }));
+}
+
+//==============================================================================
+namespace
+{
+struct PluginEditor : ::testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    std::unique_ptr<Zn4RecordProcessor> processor;
+
+    void SetUp() override { processor = std::make_unique<Zn4RecordProcessor> (juce::File (TW_BUNDLE_CONTENTS)); }
+};
+} // namespace
+
+TEST_F (PluginEditor, OpensClassicAtTheSavedSize)
+{
+    processor->shellState->editorWidth = 1000;
+    processor->shellState->editorHeight = 600;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+    auto* classic = dynamic_cast<tw::TwPluginEditor*> (editor.get());
+    ASSERT_NE (classic, nullptr);
+
+    const auto expected = tw::editorSizing::restoredSize ({ 1000, 600 }, tw::TwPluginEditor::primaryDisplay(), 968);
+    EXPECT_EQ (editor->getWidth(), expected.x);
+    EXPECT_EQ (editor->getHeight(), expected.y);
+    EXPECT_EQ (processor->shellState->editorWidth, expected.x);
+    EXPECT_EQ (classic->editor.getBounds(), editor->getLocalBounds());
+    EXPECT_TRUE (editor->isResizable());
+}
+
+TEST_F (PluginEditor, WithoutSavedSizeStartsFromTheDisplayAndSteps)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+    auto& classic = dynamic_cast<tw::TwPluginEditor&> (*editor);
+    const auto display = tw::TwPluginEditor::primaryDisplay();
+    const auto start = tw::editorSizing::startSize (display, 968);
+    EXPECT_EQ (editor->getWidth(), start.x);
+    EXPECT_EQ (editor->getHeight(), start.y);
+
+    for (int i = 0; i < 30; ++i)
+        classic.stepEditorSize (-1);
+    EXPECT_EQ (editor->getWidth(), 968);
+    EXPECT_EQ (editor->getHeight(), 384);
+    EXPECT_FALSE (classic.editor.sizeStepper.smallerButton.isEnabled());
+    EXPECT_TRUE (classic.editor.sizeStepper.largerButton.isEnabled());
+    EXPECT_EQ (processor->shellState->editorWidth, 968);
+
+    tapCentre (classic.editor.sizeStepper.largerButton);
+    EXPECT_EQ (editor->getWidth(), juce::jmin (968 + 120, tw::editorSizing::stepLimit (display, 968).x));
+    EXPECT_TRUE (classic.editor.sizeStepper.smallerButton.isEnabled());
+}

@@ -1,0 +1,114 @@
+// Opens the classic editor of a real processor in a window of its own and reports, every 100 ms, what the editor
+// shows and where its buttons sit, for classic_window.sh to drive with xdotool. It writes a melody for the script
+// to import and runs until it is stopped.
+
+#include "editor/shell/TwPluginEditor.h"
+#include "processor/Zn4RecordProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+void writeMelody (const juce::File& file, int count)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    const int pitches[] = { 60, 62, 64, 65, 67, 69, 71, 72 };
+    for (int i = 0; i < count; ++i)
+    {
+        const double on = i * 480.0;
+        track.addEvent (juce::MidiMessage::noteOn (1, pitches[i % 8], (juce::uint8) (70 + (i * 7) % 40)), on);
+        track.addEvent (juce::MidiMessage::noteOff (1, pitches[i % 8]), on + 432.0);
+    }
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    midi.writeTo (out);
+}
+
+juce::String centreOf (const juce::Component* component)
+{
+    if (component == nullptr || ! component->isShowing())
+        return {};
+    auto centre = component->getScreenBounds().getCentre();
+    return juce::String (centre.x) + " " + juce::String (centre.y);
+}
+
+bool chooserOpen()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)) != nullptr)
+            return true;
+    return false;
+}
+
+class Probe : private juce::Timer
+{
+public:
+    Probe (Zn4RecordProcessor& p, tw::TwPluginEditor& e, juce::File out, juce::File melody)
+        : processor (p), editor (e), file (std::move (out)), source (std::move (melody))
+    {
+        startTimer (100);
+    }
+
+private:
+    void timerCallback() override
+    {
+        juce::StringArray lines;
+        auto& view = editor.editorComponent();
+        lines.add ("state " + tw::Workflow::stateName (processor.workflow.state));
+        lines.add ("statusLine " + view.shownStatusLine());
+        lines.add ("message " + view.shownMessage());
+        lines.add ("import " + centreOf (view.importButton()));
+        lines.add ("perform " + centreOf (view.performButton()));
+        lines.add ("output " + centreOf (view.outputButton()));
+        lines.add ("chooser " + juce::String (chooserOpen() ? "open" : "closed"));
+        lines.add ("source " + source.getFullPathName());
+
+        // Written whole and renamed, so the script never reads half a probe.
+        auto temporary = file.getSiblingFile (file.getFileName() + ".new");
+        if (temporary.replaceWithText (lines.joinIntoString ("\n") + "\n"))
+            temporary.moveFileTo (file);
+    }
+
+    Zn4RecordProcessor& processor;
+    tw::TwPluginEditor& editor;
+    juce::File file, source;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf (stderr, "usage: %s <probe file>\n", argv[0]);
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    const juce::File probeFile (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[1])));
+    const auto melody = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("classic-window-melody.mid");
+    writeMelody (melody, 12);
+
+    Zn4RecordProcessor processor { juce::File (TW_BUNDLE_CONTENTS) };
+    std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
+    auto* editor = dynamic_cast<tw::TwPluginEditor*> (created.get());
+    if (editor == nullptr)
+    {
+        std::fprintf (stderr, "the processor did not build the classic editor\n");
+        return 1;
+    }
+
+    editor->setName ("Tarnwell classic editor");
+    editor->setTopLeftPosition (20, 20);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+
+    Probe probe (processor, *editor, probeFile, melody);
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    return 0;
+}

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Drives the classic editor on a real X window: loads a source, clicks PERFORM and Send Now with xdotool and
+# reads back the status line and message that the editor shows. The driver program opens the window and writes,
+# every 100 ms, what the editor shows and where its buttons are into a probe file that this script reads.
+set -u
+driver="$1"
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1600x1200x24" /usr/bin/env bash "$0" "$@"
+fi
+command -v xdotool > /dev/null || { echo "xdotool is not installed"; exit 1; }
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2> /dev/null && wait "$pid" 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+probe="$work/probe.txt"
+HOME="$work" XDG_CONFIG_HOME="$work/.config" TMPDIR="$work" "$driver" "$probe" > "$work/driver.log" 2>&1 &
+pid=$!
+
+field() { grep -m1 "^$1 " "$probe" 2> /dev/null | cut -d' ' -f2-; }
+
+fail() {
+    echo "FAIL: $1"
+    echo "--- probe"; cat "$probe" 2> /dev/null
+    echo "--- driver"; cat "$work/driver.log"
+    exit 1
+}
+
+# Waits until the probe's field matches the pattern, at most the given seconds.
+await() {
+    local key="$1" pattern="$2" seconds="$3"
+    local deadline=$((SECONDS + seconds))
+    while [ $SECONDS -lt $deadline ]; do
+        kill -0 "$pid" 2> /dev/null || fail "the driver ended early"
+        if field "$key" | grep -Eq "$pattern"; then return 0; fi
+        sleep 0.1
+    done
+    fail "$key never matched '$pattern' (now '$(field "$key")')"
+}
+
+click() {
+    local where
+    where=$(field "$1")
+    [ -n "$where" ] || fail "no position for $1"
+    # shellcheck disable=SC2086
+    xdotool mousemove --sync $where click 1
+}
+
+await state "^no source$" 20
+click import
+# The file chooser takes the full path and opens it with Return.
+await chooser "^open$" 10
+xdotool type --delay 5 "$(field source)"
+xdotool key Return
+sleep 0.3
+xdotool key Return
+await statusLine "^12 source notes" 20
+
+click perform
+await message "^$" 5
+await state "^performance ready$" 120
+await statusLine "12 performed notes" 5
+
+click output
+await state "^output armed|^outputting" 10
+await message "^Sending MIDI\. Stop Sending to edit performance settings\.$|^Queued|^Sending" 5
+
+echo "status line: $(field statusLine)"
+echo "message: $(field message)"
+echo "PASS"
