@@ -1,5 +1,7 @@
 #include "editor/column/ColumnLayout.h"
 
+#include "editor/widgets/WidgetLayout.h"
+
 namespace tw::columnLayout
 {
 
@@ -79,11 +81,6 @@ int heightOf (const PageFacts& facts, GroupRole role, int width, int rowHeight)
 }
 } // namespace
 
-int drawerHeight (bool open, int messageCount)
-{
-    return open ? 176 + 16 * juce::jmin (messageCount, 6) : 44;
-}
-
 int performPageHeight (const PageFacts& facts, int width)
 {
     const auto r = pageRowHeight (facts.compact);
@@ -103,7 +100,7 @@ int advancedPageHeight (const PageFacts& facts, int width, int advancedPage)
         return pageChoiceHeight + 3 * groupGap + heightOf (facts, pitch, width, r) + heightOf (facts, slides, width, r);
 
     return pageChoiceHeight + 4 * groupGap + heightOf (facts, variationGroup, width, r) + heightOf (facts, midi, width, r)
-           + (facts.supportHasTitle ? groupTitleHeight : 0) + drawerHeight (facts.drawerOpen, facts.drawerMessages);
+           + (facts.supportHasTitle ? groupTitleHeight : 0) + tw::drawerHeight (facts.drawerOpen, facts.drawerMessages);
 }
 
 int pageHeight (const PageFacts& facts, int width, int tabIndex, int advancedPage)

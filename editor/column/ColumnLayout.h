@@ -79,7 +79,6 @@ struct PageFacts
     int drawerMessages = 0;
 };
 
-int drawerHeight (bool open, int messageCount);
 int performPageHeight (const PageFacts& facts, int width);
 int shapePageHeight (const PageFacts& facts, int width);
 int advancedPageHeight (const PageFacts& facts, int width, int advancedPage);

@@ -71,8 +71,6 @@ TEST (ColumnLayout, PageHeightsStackGroupsRowsAndNotes)
     EXPECT_EQ (layout::advancedPageHeight (page, 600, 1), 76 + 16 + 3 * 44 + 16 + 44 + 272);
 
     EXPECT_EQ (layout::pageHeight (page, 600, 7, 0), 0);
-    EXPECT_EQ (layout::drawerHeight (true, 2), 208);
-    EXPECT_EQ (layout::drawerHeight (false, 24), 44);
 }
 
 TEST (ColumnLayout, RollAreaAndColumnWidth)
