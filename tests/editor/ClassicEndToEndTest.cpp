@@ -109,10 +109,7 @@ TEST_F (ClassicEndToEnd, ImportPerformAndSendThroughTheEditor)
     EXPECT_FALSE (processor->expressionLanes->velocity.empty());
     EXPECT_TRUE (editor().rollView.shownLaneIds.contains ("velocity"));
     for (auto* toggle : editor().laneStrip.toggles)
-    {
-        if (toggle->id == "velocity")
-            EXPECT_EQ (toggle->state, 0);
-    }
+        EXPECT_TRUE (toggle->id != "velocity" || toggle->state == 0);
     EXPECT_TRUE (bar.statusLine.contains ("12 performed notes")) << bar.statusLine;
     EXPECT_TRUE (bar.listenToChoice.isEnabled());
 
