@@ -2,10 +2,13 @@
 // shows and where its buttons sit, for classic_window.sh to drive with xdotool. It writes a melody for the script
 // to import and runs until it is stopped.
 
+#include "../BareXDisplay.h"
 #include "editor/shell/TwPluginEditor.h"
 #include "processor/Zn4RecordProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdio>
 
 namespace
 {
@@ -37,13 +40,27 @@ juce::String centreOf (const juce::Component* component)
     return juce::String (centre.x) + " " + juce::String (centre.y);
 }
 
-bool chooserOpen()
+// The open file chooser's filename box, where the script types the path; none while no chooser is open.
+juce::Component* chooserFilenameBox()
 {
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)) != nullptr)
-            return true;
-    return false;
+        if (auto* chooser = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
+        {
+            std::function<juce::Component* (juce::Component&)> find = [&find] (juce::Component& parent) -> juce::Component*
+            {
+                for (auto* child : parent.getChildren())
+                {
+                    if (dynamic_cast<juce::TextEditor*> (child) != nullptr && child->isShowing())
+                        return child;
+                    if (auto* found = find (*child))
+                        return found;
+                }
+                return nullptr;
+            };
+            return find (*chooser);
+        }
+    return nullptr;
 }
 
 class Probe : private juce::Timer
@@ -59,20 +76,21 @@ private:
     void timerCallback() override
     {
         juce::StringArray lines;
-        auto& view = editor.editorComponent();
+        auto& bar = editor.editor.workflowBar;
         lines.add ("state " + tw::Workflow::stateName (processor.workflow.state));
-        lines.add ("statusLine " + view.shownStatusLine());
-        lines.add ("message " + view.shownMessage());
-        lines.add ("import " + centreOf (view.importButton()));
-        lines.add ("perform " + centreOf (view.performButton()));
-        lines.add ("output " + centreOf (view.outputButton()));
-        lines.add ("chooser " + juce::String (chooserOpen() ? "open" : "closed"));
+        lines.add ("statusLine " + bar.statusLine);
+        lines.add ("message " + bar.message);
+        lines.add ("import " + centreOf (&bar.importButton));
+        lines.add ("perform " + centreOf (&bar.performButton));
+        lines.add ("output " + centreOf (&bar.outputButton));
+        lines.add ("chooser " + centreOf (chooserFilenameBox()));
         lines.add ("source " + source.getFullPathName());
 
-        // Written whole and renamed, so the script never reads half a probe.
+        // Written whole and renamed over the old one (rename replaces atomically), so the script never
+        // reads half a probe or none.
         auto temporary = file.getSiblingFile (file.getFileName() + ".new");
-        if (temporary.replaceWithText (lines.joinIntoString ("\n") + "\n"))
-            temporary.moveFileTo (file);
+        if (temporary.replaceWithText (lines.joinIntoString ("\n") + "\n", false, false, "\n"))
+            std::rename (temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8());
     }
 
     Zn4RecordProcessor& processor;
@@ -89,6 +107,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    tw::test::internWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI gui;
     const juce::File probeFile (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[1])));
     const auto melody = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("classic-window-melody.mid");
@@ -104,6 +123,7 @@ int main (int argc, char** argv)
     }
 
     editor->setName ("Tarnwell classic editor");
+    editor->setSize (1280, 800);
     editor->setTopLeftPosition (20, 20);
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);

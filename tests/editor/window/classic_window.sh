@@ -5,8 +5,9 @@
 set -u
 driver="$1"
 
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1600x1200x24" /usr/bin/env bash "$0" "$@"
+# A display of its own, large enough for the window and shared with no other test's windows.
+if [ -z "${TW_CLASSIC_WINDOW_DISPLAY:-}" ]; then
+    TW_CLASSIC_WINDOW_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" /usr/bin/env bash "$0" "$@"
 fi
 command -v xdotool > /dev/null || { echo "xdotool is not installed"; exit 1; }
 
@@ -53,12 +54,17 @@ click() {
 
 await state "^no source$" 20
 click import
-# The file chooser takes the full path and opens it with Return.
-await chooser "^open$" 10
+# The chooser's filename box takes the full path: Return moves to its folder, a second Return opens it.
+await chooser "^[0-9]+ [0-9]+$" 10
+click chooser
+xdotool key ctrl+a
 xdotool type --delay 5 "$(field source)"
 xdotool key Return
-sleep 0.3
-xdotool key Return
+for _ in $(seq 1 20); do
+    sleep 0.5
+    [ -z "$(field chooser)" ] && break
+    xdotool key Return
+done
 await statusLine "^12 source notes" 20
 
 click perform
