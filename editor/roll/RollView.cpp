@@ -2,7 +2,9 @@
 
 #include "editor/widgets/Theme.h"
 
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace tw
 {
@@ -17,7 +19,87 @@ bool isBlackKey (int note)
         default: return false;
     }
 }
+// Touching narrow notes on one row, gathered into single rectangles while a paint walks the notes
+// in time order; fixed arrays, so painting allocates nothing.
+struct NoteRuns
+{
+    std::array<juce::Rectangle<int>, 128> open {};
+
+    void add (juce::Graphics& g, int note, juce::Rectangle<int> box)
+    {
+        if (! juce::isPositiveAndBelow (note, 128))
+            return;
+        auto& run = open[(size_t) note];
+        if (! run.isEmpty() && box.getX() <= run.getRight() && box.getY() == run.getY())
+        {
+            run.setRight (juce::jmax (run.getRight(), box.getRight()));
+            return;
+        }
+        if (! run.isEmpty())
+            g.fillRect (run);
+        run = box;
+    }
+
+    void flush (juce::Graphics& g)
+    {
+        for (auto& run : open)
+            if (! run.isEmpty())
+            {
+                g.fillRect (run);
+                run = {};
+            }
+    }
+};
 } // namespace
+
+void RollView::paintFrame (juce::Graphics& g, int w, int h, int gutterWidth, int noteAreaHeight)
+{
+    // The face shows only below the gutter; the gutter, the rows and the lane area paint over
+    // the rest, so it is not filled there. The outline goes on as whole-pixel edges, and only the
+    // four rounded corners go through paths, clipped to their own small squares.
+    g.setColour (juce::Colour (colours::face));
+    g.fillRect (0, noteAreaHeight, gutterWidth, h - noteAreaHeight);
+    g.setColour (juce::Colour (colours::dark));
+    g.fillRect (4, 0, juce::jmax (w - 8, 0), 1);
+    g.fillRect (4, h - 1, juce::jmax (w - 8, 0), 1);
+    g.fillRect (0, 4, 1, juce::jmax (h - 8, 0));
+    g.fillRect (w - 1, 4, 1, juce::jmax (h - 8, 0));
+
+    for (auto corner : { juce::Point<int> (0, 0), juce::Point<int> (w - 4, 0), juce::Point<int> (0, h - 4), juce::Point<int> (w - 4, h - 4) })
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (corner.x, corner.y, 4, 4);
+        g.setColour (juce::Colour (colours::face));
+        g.fillRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, 4.0f);
+        g.setColour (juce::Colour (colours::dark));
+        g.drawRoundedRectangle (0.5f, 0.5f, (float) juce::jmax (w - 1, 0), (float) juce::jmax (h - 1, 0), 4.0f, 1.0f);
+    }
+}
+
+void RollView::fillNote (juce::Graphics& g, juce::Rectangle<int> box)
+{
+    if (box.getWidth() < 4 || box.getHeight() < 4)
+    {
+        g.fillRect (box);
+        return;
+    }
+    g.fillRect (box.reduced (1, 0));
+    g.fillRect (box.getX(), box.getY() + 1, 1, box.getHeight() - 2);
+    g.fillRect (box.getRight() - 1, box.getY() + 1, 1, box.getHeight() - 2);
+}
+
+void RollView::outlineNote (juce::Graphics& g, juce::Rectangle<int> box)
+{
+    if (box.getWidth() < 4 || box.getHeight() < 4)
+    {
+        g.drawRect (box, 1);
+        return;
+    }
+    g.fillRect (box.getX() + 1, box.getY(), box.getWidth() - 2, 1);
+    g.fillRect (box.getX() + 1, box.getBottom() - 1, box.getWidth() - 2, 1);
+    g.fillRect (box.getX(), box.getY() + 1, 1, box.getHeight() - 2);
+    g.fillRect (box.getRight() - 1, box.getY() + 1, 1, box.getHeight() - 2);
+}
 
 RollView::RollView (RollModel& modelToDraw, RollViewport& viewportToUse)
     : model (&modelToDraw), viewport (&viewportToUse)
@@ -144,14 +226,15 @@ void RollView::paint (juce::Graphics& g)
     const int L = juce::jmin (laneAreaHeight(), h);
     const int A = h - L;
     const int W = w - G;
-    const int n = rollGeometry::rows (m);
     const double r = juce::jmax (rollGeometry::rowHeight (m), 1.0);
     const auto clip = g.getClipBounds();
 
-    g.setColour (juce::Colour (colours::face));
-    g.fillRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, 4.0f);
-    g.setColour (juce::Colour (colours::dark));
-    g.drawRoundedRectangle (0.5f, 0.5f, (float) juce::jmax (w - 1, 0), (float) juce::jmax (h - 1, 0), 4.0f, 1.0f);
+    paintFrame (g, w, h, G, A);
+
+    // Rows in whole pixels: each row's top and bottom are the rounded edges of its exact span, so
+    // neighbouring rows meet without gaps or overlaps.
+    auto rowTop = [&m] (int k) { return juce::roundToInt (rollGeometry::noteY (m, k)); };
+    auto rowBottom = [&m, r] (int k, double less) { return juce::roundToInt (rollGeometry::noteY (m, k) + r - less); };
 
     if (clip.getX() < G)
     {
@@ -160,28 +243,47 @@ void RollView::paint (juce::Graphics& g)
         g.setFont (juce::Font (9.0f));
         for (int k = m.lowNote; k <= m.highNote; ++k)
         {
-            const auto y = (float) rollGeometry::noteY (m, k);
+            const int top = rowTop (k);
             g.setColour (juce::Colour (isBlackKey (k) ? colours::blackKey : colours::whiteKey));
-            g.fillRect (juce::Rectangle<float> (0.0f, y, (float) G, (float) r - 1.0f));
+            g.fillRect (0, top, G, rowBottom (k, 1.0) - top);
             if (k % 12 == 0 && r > 9.0)
             {
                 g.setColour (juce::Colour (colours::disabled));
-                g.drawText ("C" + juce::String (k / 12 - 1), juce::Rectangle<float> (3.0f, y, (float) (G - 5), (float) r),
+                g.drawText ("C" + juce::String (k / 12 - 1), juce::Rectangle<float> (3.0f, (float) rollGeometry::noteY (m, k), (float) (G - 5), (float) r),
                             juce::Justification::centredLeft, false);
             }
         }
     }
-    juce::ignoreUnused (n);
 
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (G, 0, W, A);
         g.setOrigin (G, 0);
 
-        g.setColour (juce::Colour (colours::blackKeyRow));
-        for (int k = m.lowNote; k <= m.highNote; ++k)
-            if (isBlackKey (k))
-                g.fillRect (juce::Rectangle<float> (0.0f, (float) rollGeometry::noteY (m, k), (float) W, (float) r - 1.0f));
+        // Each row is filled once in its final colour: the black-key tint is blended here, not
+        // painted over the face, which halves the pixels a full repaint writes.
+        const auto face = juce::Colour (colours::face);
+        const auto tinted = face.overlaidWith (juce::Colour (colours::blackKeyRow));
+        int covered = 0;
+        for (int k = m.highNote; k >= m.lowNote; --k)
+        {
+            const int top = juce::jmax (rowTop (k), covered);
+            const int tintEnd = isBlackKey (k) ? rowBottom (k, 1.0) : top;
+            const int end = rowBottom (k, 0.0);
+            if (tintEnd > top)
+            {
+                g.setColour (tinted);
+                g.fillRect (0, top, W, tintEnd - top);
+            }
+            g.setColour (face);
+            g.fillRect (0, juce::jmax (top, tintEnd), W, end - juce::jmax (top, tintEnd));
+            covered = juce::jmax (covered, end);
+        }
+        if (covered < A)
+        {
+            g.setColour (face);
+            g.fillRect (0, covered, W, A - covered);
+        }
 
         if (m.beatsPerSecond > 0.0 && m.beatsPerBar > 0)
         {
@@ -202,20 +304,30 @@ void RollView::paint (juce::Graphics& g)
             return juce::Rectangle<float> (x0, (float) rollGeometry::noteY (m, note.note), juce::jmax (x1 - x0, 2.0f), hh);
         };
 
+        // Notes are snapped to whole pixels and their 2-px corners cut square: whole-pixel
+        // rectangles fill without the edge tables that thousands of rounded paths would need.
+        // Zoomed out, notes a few pixels wide that touch on a row merge into one rectangle, so
+        // a paint fills about as many rectangles as the rows show runs, not one per note.
+        NoteRuns runs;
+        auto paintNotes = [&] (const std::vector<SourceNote>& notes, const NoteIndex& index, auto drawWide)
+        {
+            forEachVisibleNote (m, notes, index, [&] (int i)
+            {
+                const auto& note = notes[(size_t) i];
+                const auto box = noteBox (note).getSmallestIntegerContainer();
+                if (box.getWidth() < 4) runs.add (g, note.note, box);
+                else                    drawWide (g, box);
+            });
+            runs.flush (g);
+        };
+
         if (showPerformed)
         {
             g.setColour (juce::Colour (colours::accent));
-            forEachVisibleNote (m, m.performedNotes, indexFor (m.performedNotes, performedIndex, performedKey, performedSize),
-                                [&] (int i) { g.fillRoundedRectangle (noteBox (m.performedNotes[(size_t) i]), corner); });
+            paintNotes (m.performedNotes, indexFor (m.performedNotes, performedIndex, performedKey, performedSize), fillNote);
         }
-
         g.setColour (juce::Colour (colours::sourceNote));
-        forEachVisibleNote (m, m.sourceNotes, indexFor (m.sourceNotes, sourceIndex, sourceKey, sourceSize), [&] (int i)
-        {
-            const auto box = noteBox (m.sourceNotes[(size_t) i]);
-            g.drawRoundedRectangle (box.getX() + 0.5f, box.getY() + 0.5f, juce::jmax (box.getWidth() - 1.0f, 0.0f),
-                                    juce::jmax (hh - 1.0f, 0.0f), corner, 1.4f);
-        });
+        paintNotes (m.sourceNotes, indexFor (m.sourceNotes, sourceIndex, sourceKey, sourceSize), outlineNote);
 
         if (m.hoveredNote >= 0 && m.hoveredNote < (int) m.sourceNotes.size())
         {
@@ -259,6 +371,7 @@ void RollView::paintLanes (juce::Graphics& g, int w, int h, int L) const
         const int mid = A + L / 2;
         auto xOf = [&m, gutter] (double t) { return (float) ((t - m.viewStart) / m.secondsPerPixel + gutter); };
 
+        static const juce::StringArray laneOrderIds { "velocity", "cc11", "pressure", "pitch", "timbre" };
         for (auto& id : shownLaneIds)
         {
             const auto& points = lanes->lane (id);
@@ -266,31 +379,103 @@ void RollView::paintLanes (juce::Graphics& g, int w, int h, int L) const
                 continue;
             const auto colour = laneColour (id);
 
+            // Only the points near the lane area are drawn; in time order they are found by search.
+            auto first = points.begin();
+            const int orderIndex = juce::jmax (0, laneOrderIds.indexOf (id));
+            const bool sorted = laneOrder[orderIndex].isSorted (points);
+            const double lastTime = m.viewStart + (w + 40 - gutter) * m.secondsPerPixel;
+            if (sorted)
+            {
+                const double firstTime = m.viewStart + (12 - gutter) * m.secondsPerPixel;
+                first = std::lower_bound (points.begin(), points.end(), firstTime,
+                                          [] (const LanePoint& p, double t) { return p.time < t; });
+            }
+
             if (id == "velocity")
             {
+                // One bar per pixel column, the tallest: a zoomed-out lane draws no more bars than pixels.
                 g.setColour (colour.withAlpha ((juce::uint8) 0xD9));
-                for (auto& p : points)
+                int column = std::numeric_limits<int>::min();
+                float columnX = 0.0f;
+                double tallest = -1.0;
+                auto flush = [&]
                 {
-                    const float x = xOf (p.time);
-                    if (x >= 48.0f && x <= (float) w)
-                        g.fillRect (juce::Rectangle<float> (x, (float) (h - L * p.value), 2.5f, (float) (L * p.value)));
+                    if (tallest >= 0.0)
+                        g.fillRect (juce::Rectangle<float> (columnX, (float) (h - L * tallest), 2.5f, (float) (L * tallest)));
+                };
+                for (auto it = first; it != points.end(); ++it)
+                {
+                    if (sorted && it->time > lastTime)
+                        break;
+                    const float x = xOf (it->time);
+                    if (x < 48.0f || x > (float) w)
+                        continue;
+                    if ((int) x != column || ! sorted)
+                    {
+                        flush();
+                        column = (int) x;
+                        columnX = x;
+                        tallest = it->value;
+                    }
+                    else
+                    {
+                        tallest = juce::jmax (tallest, it->value);
+                    }
                 }
+                flush();
                 continue;
             }
 
             const bool pitch = id == "pitch";
+            auto yOf = [&] (double value) { return pitch ? (float) (mid - 0.42 * L * value) : (float) (h - 0.9 * L * value); };
             lanePath.clear();
             bool started = false;
-            for (auto& p : points)
+            // Within one pixel column only the first, lowest, highest and last points matter.
+            int column = std::numeric_limits<int>::min();
+            float lowY = 0.0f, highY = 0.0f, lastY = 0.0f, columnX = 0.0f;
+            bool pending = false;
+            auto flushColumn = [&]
             {
-                const float x = xOf (p.time);
+                if (! pending)
+                    return;
+                lanePath.lineTo (columnX, lowY);
+                lanePath.lineTo (columnX, highY);
+                lanePath.lineTo (columnX, lastY);
+                pending = false;
+            };
+            for (auto it = first; it != points.end(); ++it)
+            {
+                if (sorted && it->time > lastTime)
+                    break;
+                const float x = xOf (it->time);
                 if (x < 12.0f || x > (float) (w + 40))
                     continue;
-                const float y = pitch ? (float) (mid - 0.42 * L * p.value) : (float) (h - 0.9 * L * p.value);
-                if (! started) lanePath.startNewSubPath (x, y);
-                else           lanePath.lineTo (x, y);
-                started = true;
+                const float y = yOf (it->value);
+                if (! started)
+                {
+                    lanePath.startNewSubPath (x, y);
+                    started = true;
+                    column = (int) x;
+                    continue;
+                }
+                if (sorted && (int) x == column)
+                {
+                    if (! pending)
+                    {
+                        lowY = highY = y;
+                        pending = true;
+                    }
+                    lowY = juce::jmin (lowY, y);
+                    highY = juce::jmax (highY, y);
+                    lastY = y;
+                    columnX = x;
+                    continue;
+                }
+                flushColumn();
+                lanePath.lineTo (x, y);
+                column = (int) x;
             }
+            flushColumn();
             if (! started)
                 continue;
             if (pitch)

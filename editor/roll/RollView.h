@@ -46,12 +46,16 @@ private:
     void timerCallback() override { tick(); }
     const NoteIndex& indexFor (const std::vector<SourceNote>& notes, NoteIndex& cache, const void*& key, std::size_t& size) const;
     void paintLanes (juce::Graphics&, int w, int h, int laneHeight) const;
+    static void paintFrame (juce::Graphics&, int w, int h, int gutterWidth, int noteAreaHeight);
+    static void fillNote (juce::Graphics&, juce::Rectangle<int> box);
+    static void outlineNote (juce::Graphics&, juce::Rectangle<int> box);
 
     mutable NoteIndex sourceIndex, performedIndex;
     mutable const void* sourceKey = nullptr;
     mutable const void* performedKey = nullptr;
     mutable std::size_t sourceSize = 0, performedSize = 0;
     mutable juce::Path lanePath; // reused so that a paint does not allocate once warmed up
+    mutable PointOrder laneOrder[6];
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RollView)
 };

@@ -4,6 +4,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace tw
@@ -81,6 +82,27 @@ void forEachVisibleNote (const RollModel& model, const std::vector<SourceNote>& 
             fn ((int) i);
     }
 }
+
+// Whether lane points run in time order, checked once per new list, so that a paint can start at
+// the first point in view instead of walking the whole lane.
+struct PointOrder
+{
+    const void* key = nullptr;
+    std::size_t size = 0;
+    bool sorted = false;
+
+    bool isSorted (const std::vector<LanePoint>& points)
+    {
+        if (key != points.data() || size != points.size())
+        {
+            key = points.data();
+            size = points.size();
+            sorted = std::is_sorted (points.begin(), points.end(),
+                                     [] (const LanePoint& a, const LanePoint& b) { return a.time < b.time; });
+        }
+        return sorted;
+    }
+};
 
 // Geometry shared by painting and hit testing.
 namespace rollGeometry

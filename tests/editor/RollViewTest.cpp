@@ -143,3 +143,33 @@ TEST_F (Roll, LanesDrawUnderTheNotes)
     EXPECT_NEAR (bar.getRed(), tw::laneColour ("velocity").getRed(), 40);
     EXPECT_EQ (argbAt (image, 450, 298), tw::colours::dark);
 }
+
+TEST_F (Roll, ZoomedOutNotesAndLanesKeepTheirPixels)
+{
+    // 2000 short notes on one row, zoomed out so that many fall on each pixel: the row stays
+    // filled from the first note to the last, and a pixel column's tallest velocity shows.
+    model.sourceNotes.clear();
+    model.performedNotes.clear();
+    for (int i = 0; i < 2000; ++i)
+        model.performedNotes.push_back ({ i * 0.02, i * 0.02 + 0.01, 60 });
+    viewport.fitToContent();
+    ASSERT_GT (model.secondsPerPixel, 0.05);
+
+    tw::ExpressionLanes lanes;
+    lanes.velocity = { { 10.0, 0.2, 0 }, { 10.0 + model.secondsPerPixel * 0.3, 1.0, 0 }, { 10.0 + model.secondsPerPixel * 0.6, 0.3, 0 } };
+    roll->lanes = &lanes;
+    roll->shownLaneIds = { "velocity" };
+    roll->shownLaneLabels = { "Velocity" };
+    roll->resized();
+    viewport.fitToContent();
+
+    const auto image = paintedImage (*roll);
+    const int y = yOf (60) + 1;
+    for (double t : { 0.5, 10.0, 20.0, 39.0 })
+        EXPECT_EQ (argbAt (image, xOf (t), y), tw::colours::accent) << t;
+    EXPECT_NE (argbAt (image, xOf (39.99) + 3, y), tw::colours::accent);
+
+    const int laneTop = 300 - 75;
+    const auto peak = image.getPixelAt (xOf (10.0) + 1, laneTop + 4); // only the full-height bar reaches here
+    EXPECT_GT (peak.getRed(), 150);
+}
