@@ -10,20 +10,29 @@ namespace
 {
 constexpr juce::uint64 fnvPrime = 0x100000001b3ull;
 
-template <typename Value>
-void mix (juce::uint64& hash, Value value)
+// FNV-style mixing a 64-bit word at a time, so a tick hashes thousands of notes in microseconds.
+void mix (juce::uint64& hash, juce::uint64 word)
 {
-    unsigned char bytes[sizeof (Value)];
-    std::memcpy (bytes, &value, sizeof (Value));
-    for (auto byte : bytes)
-        hash = (hash ^ byte) * fnvPrime;
+    hash = (hash ^ word) * fnvPrime;
+    hash ^= hash >> 29;
+}
+
+void mix (juce::uint64& hash, double value)
+{
+    juce::uint64 word;
+    std::memcpy (&word, &value, sizeof (word));
+    mix (hash, word);
+}
+
+void mix (juce::uint64& hash, int value)
+{
+    mix (hash, (juce::uint64) (juce::uint32) value);
 }
 
 void mix (juce::uint64& hash, const juce::String& text)
 {
-    for (auto* p = text.toRawUTF8(); *p != 0; ++p)
-        hash = (hash ^ (unsigned char) *p) * fnvPrime;
-    hash = (hash ^ 0xffu) * fnvPrime; // ends each text, so "ab","c" and "a","bc" differ
+    mix (hash, (juce::uint64) text.hashCode64());
+    mix (hash, text.length()); // with the length, "ab","c" and "a","bc" differ
 }
 
 void mix (juce::uint64& hash, const juce::StringArray& texts)
@@ -42,9 +51,8 @@ juce::uint64 notesHash (const std::vector<SourceNote>& notes, juce::uint64 seed)
     {
         mix (hash, note.start);
         mix (hash, note.end);
-        mix (hash, note.note);
-        mix (hash, note.velocity);
-        mix (hash, note.channel);
+        mix (hash, (juce::uint64) (juce::uint32) note.note << 32 | (juce::uint64) (juce::uint32) note.velocity << 8
+                       | (juce::uint64) (juce::uint32) note.channel);
     }
     return hash;
 }
