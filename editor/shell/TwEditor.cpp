@@ -68,6 +68,9 @@ TwEditor::TwEditor (EditorHost& hostToUse)
 
 TwEditor::~TwEditor()
 {
+    // A slider move still waiting for its paint is the user's last word: store it, without a refresh.
+    if (! pendingValues.isEmpty())
+        host.applySelection (selectionWithPendingValues());
     columnViewport.setViewedComponent (nullptr, false);
 }
 

@@ -247,3 +247,27 @@ TEST_F (Handlers, PagesAreAsTallAsWhatTheColumnPlaces)
     // Rows of other pages wait off screen.
     EXPECT_LT (binding ("pitch_gestures").row.getX(), -1000);
 }
+
+TEST_F (Handlers, RowsGetTheEditorTheirKindAsksFor)
+{
+    EXPECT_NE (binding ("bend_depth").ratio, nullptr);
+    EXPECT_NE (binding ("slides").choice, nullptr);
+    ASSERT_NE (binding ("allow_grace_notes").toggle, nullptr);
+    EXPECT_EQ (binding ("allow_grace_notes").toggle->segments.size(), 2);
+
+    auto& fall = *binding ("fall_off_semitones").slider;
+    EXPECT_TRUE (fall.centred);
+    EXPECT_EQ (fall.leftLabel, "Down");
+    EXPECT_EQ (fall.rightLabel, "Up");
+    EXPECT_EQ (binding ("velocity_variance").slider->leftLabel, "");
+}
+
+TEST_F (Handlers, ClosingKeepsAMoveThatWaitedForItsPaint)
+{
+    showTab ("advanced", "variation");
+    auto& slider = *binding ("velocity_variance").slider;
+    slider.mouseDown (mouseAt (slider, (float) slider.getWidth(), 10.0f));
+    editor.reset();
+    EXPECT_EQ (host.count ("applySelection"), 1);
+    EXPECT_EQ ((int) host.selectionValue.overrides["velocity_variance"], 64);
+}
