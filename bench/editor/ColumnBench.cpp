@@ -53,25 +53,11 @@ struct ThirtyControls
 };
 } // namespace
 
-// A whole drag of 100 mouse events whose moves are applied once, at the paint that follows them.
-static void BM_SliderDrag100Coalesced (benchmark::State& state)
+namespace
 {
-    ThirtyControls rig;
-    auto& slider = rig.slider();
-    const float width = (float) slider.getWidth();
-    for (auto _ : state)
-    {
-        for (int step = 0; step < 100; ++step)
-            slider.mouseDrag (rig.dragTo (width * (float) step / 100.0f));
-        rig.editor->flushPendingValues();
-    }
-    state.counters["controls"] = rig.host.manifestValue.controls.size();
-    state.counters["of_tick"] = fractionOfTick();
-}
-BENCHMARK (BM_SliderDrag100Coalesced)->Unit (benchmark::kMillisecond);
-
-// The same drag when every mouse event gets a paint of its own: the most a drag can cost.
-static void BM_SliderDrag100PaintEachStep (benchmark::State& state)
+// 100 mouse events across the Velocity Variance slider; the moves are applied after each event when every
+// event gets a paint of its own, else once after the drag as when the events outrun the paints.
+void drag100 (benchmark::State& state, bool paintEachStep)
 {
     ThirtyControls rig;
     auto& slider = rig.slider();
@@ -81,11 +67,21 @@ static void BM_SliderDrag100PaintEachStep (benchmark::State& state)
         for (int step = 0; step < 100; ++step)
         {
             slider.mouseDrag (rig.dragTo (width * (float) step / 100.0f));
-            rig.editor->flushPendingValues();
+            if (paintEachStep)
+                rig.editor->flushPendingValues();
         }
+        rig.editor->flushPendingValues();
     }
+    state.counters["controls"] = rig.host.manifestValue.controls.size();
     state.counters["of_tick"] = fractionOfTick();
 }
+} // namespace
+
+static void BM_SliderDrag100Coalesced (benchmark::State& state) { drag100 (state, false); }
+BENCHMARK (BM_SliderDrag100Coalesced)->Unit (benchmark::kMillisecond);
+
+// The most a drag can cost: no two events share a paint.
+static void BM_SliderDrag100PaintEachStep (benchmark::State& state) { drag100 (state, true); }
 BENCHMARK (BM_SliderDrag100PaintEachStep)->Unit (benchmark::kMillisecond);
 
 static void BM_FullRefresh30Controls (benchmark::State& state)

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "MelodyFile.h"
 
 #include "editor/shell/TwPluginEditor.h"
 #include "processor/Zn4RecordProcessor.h"
@@ -7,24 +8,6 @@ using namespace tw::test;
 
 namespace
 {
-void writeMelody (const juce::File& file, const juce::Array<int>& pitches)
-{
-    juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
-    for (int i = 0; i < pitches.size(); ++i)
-    {
-        track.addEvent (juce::MidiMessage::noteOn (1, pitches[i], (juce::uint8) (70 + (i * 7) % 40)), i * 480.0);
-        track.addEvent (juce::MidiMessage::noteOff (1, pitches[i]), i * 480.0 + 432.0);
-    }
-    track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out);
-}
-
 // The classic editor over a real processor and the build's bundle, driven the way a user drives it.
 struct ClassicEndToEnd : ::testing::Test
 {
@@ -84,7 +67,7 @@ struct ClassicEndToEnd : ::testing::Test
     }
 };
 
-const juce::Array<int> twelve { 60, 62, 64, 65, 67, 69, 71, 72, 71, 69, 67, 65 };
+const juce::Array<int>& twelve = twelvePitches();
 } // namespace
 
 TEST_F (ClassicEndToEnd, ImportPerformAndSendThroughTheEditor)

@@ -3,6 +3,7 @@
 // to import and runs until it is stopped.
 
 #include "../BareXDisplay.h"
+#include "../MelodyFile.h"
 #include "editor/shell/TwPluginEditor.h"
 #include "processor/Zn4RecordProcessor.h"
 
@@ -12,26 +13,6 @@
 
 namespace
 {
-void writeMelody (const juce::File& file, int count)
-{
-    juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
-    const int pitches[] = { 60, 62, 64, 65, 67, 69, 71, 72 };
-    for (int i = 0; i < count; ++i)
-    {
-        const double on = i * 480.0;
-        track.addEvent (juce::MidiMessage::noteOn (1, pitches[i % 8], (juce::uint8) (70 + (i * 7) % 40)), on);
-        track.addEvent (juce::MidiMessage::noteOff (1, pitches[i % 8]), on + 432.0);
-    }
-    track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out);
-}
-
 juce::String centreOf (const juce::Component* component)
 {
     if (component == nullptr || ! component->isShowing())
@@ -111,7 +92,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI gui;
     const juce::File probeFile (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[1])));
     const auto melody = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("classic-window-melody.mid");
-    writeMelody (melody, 12);
+    tw::test::writeMelody (melody, tw::test::twelvePitches());
 
     Zn4RecordProcessor processor { juce::File (TW_BUNDLE_CONTENTS) };
     std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
