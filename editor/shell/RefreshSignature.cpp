@@ -62,6 +62,21 @@ juce::uint64 rollNotesHash (const RollModel& model)
     return notesHash (model.performedNotes, notesHash (model.sourceNotes));
 }
 
+juce::uint64 rollContentHash (const RollModel& model, const ExpressionLanes& lanes, const juce::StringArray& shownLanes,
+                              bool showPerformed)
+{
+    auto hash = rollNotesHash (model);
+    mix (hash, (juce::uint64) lanes.totalPoints());
+    mix (hash, lanes.endSeconds);
+    mix (hash, shownLanes);
+    mix (hash, showPerformed ? 1 : 0);
+    mix (hash, model.viewStart);
+    mix (hash, model.secondsPerPixel);
+    mix (hash, model.lowNote);
+    mix (hash, model.highNote);
+    return hash;
+}
+
 juce::uint64 diagnosticsHash (const DiagnosticsSnapshot& diagnostics)
 {
     juce::uint64 hash = 0xcbf29ce484222325ull;

@@ -15,6 +15,10 @@ namespace tw
 juce::uint64 notesHash (const std::vector<SourceNote>& notes, juce::uint64 seed = 0xcbf29ce484222325ull);
 juce::uint64 rollNotesHash (const RollModel& model);
 
+// Digest of what the roll draws: notes, lane points, shown lanes, which notes lead, and the view.
+juce::uint64 rollContentHash (const RollModel& model, const ExpressionLanes& lanes, const juce::StringArray& shownLanes,
+                              bool showPerformed);
+
 // Digest of what the diagnostics drawer shows, so that a failure logged there (a refused import, a failed
 // Perform run by another editor) reaches the screen on the next tick.
 juce::uint64 diagnosticsHash (const DiagnosticsSnapshot& diagnostics);

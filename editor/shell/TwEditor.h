@@ -99,6 +99,9 @@ private:
 
     PendingValues pendingValues;
     bool flushPosted = false;
+    // What the roll drew at the last refresh: its notes, lanes and view. The roll is the costliest paint,
+    // so a refresh repaints it only when one of them changed.
+    juce::uint64 rollContent = 0;
 
     // The control rows from the manifest's controls are built here, with their hooks.
     void buildControlRows();

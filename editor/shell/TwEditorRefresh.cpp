@@ -151,6 +151,12 @@ void TwEditor::refresh()
         rollViewport.fitToContent();
 
     refreshLanes();
+    const auto content = rollContentHash (model, host.expressionLanes(), rollView.shownLaneIds, rollView.showPerformed);
+    if (content != rollContent)
+    {
+        rollContent = content;
+        rollView.repaint();
+    }
     refreshWorkflowBar (armed, capturing, stale);
 
     const auto& diagnostics = host.diagnostics();
@@ -172,7 +178,6 @@ void TwEditor::refresh()
     workflowBar.message = message.text;
     workflowBar.messageColour = message.colour;
     workflowBar.repaint();
-    repaint();
 }
 
 void TwEditor::refreshLanes()
@@ -205,14 +210,7 @@ void TwEditor::refreshLanes()
     rollView.shownLaneIds = shownIds;
     rollView.shownLaneLabels = shownLabels;
     rollView.resized();
-    rollView.repaint();
-
-    const bool performed = host.listensToPerformed();
-    if (rollView.showPerformed != performed)
-    {
-        rollView.showPerformed = performed;
-        rollView.repaint();
-    }
+    rollView.showPerformed = host.listensToPerformed();
 }
 
 void TwEditor::refreshWorkflowBar (bool armed, bool capturing, bool stale)
