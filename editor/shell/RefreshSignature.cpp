@@ -74,6 +74,9 @@ juce::uint64 rollContentHash (const RollModel& model, const ExpressionLanes& lan
     mix (hash, model.secondsPerPixel);
     mix (hash, model.lowNote);
     mix (hash, model.highNote);
+    mix (hash, model.beatsPerSecond);
+    mix (hash, model.beatsPerBar);
+    mix (hash, (juce::uint64) model.bendPoints.size());
     return hash;
 }
 

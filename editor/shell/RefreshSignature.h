@@ -15,7 +15,7 @@ namespace tw
 juce::uint64 notesHash (const std::vector<SourceNote>& notes, juce::uint64 seed = 0xcbf29ce484222325ull);
 juce::uint64 rollNotesHash (const RollModel& model);
 
-// Digest of what the roll draws: notes, lane points, shown lanes, which notes lead, and the view.
+// Digest of what the roll draws: notes, lane points, shown lanes, which notes lead, the view and the bar grid.
 juce::uint64 rollContentHash (const RollModel& model, const ExpressionLanes& lanes, const juce::StringArray& shownLanes,
                               bool showPerformed);
 

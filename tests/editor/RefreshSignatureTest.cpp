@@ -60,3 +60,20 @@ TEST (RefreshSignature, LoggedFailuresAndStatusLineChangeIt)
     b.statusLine = "12 source notes   |   12 performed notes";
     EXPECT_NE (tw::refreshSignature (a), tw::refreshSignature (b));
 }
+
+TEST (RefreshSignature, RollContentFollowsWhatTheRollDraws)
+{
+    tw::RollModel model;
+    model.sourceNotes = { note (0.0, 60) };
+    tw::ExpressionLanes lanes;
+    const auto base = tw::rollContentHash (model, lanes, { "velocity" }, true);
+    EXPECT_EQ (base, tw::rollContentHash (model, lanes, { "velocity" }, true));
+
+    EXPECT_NE (base, tw::rollContentHash (model, lanes, { "velocity", "pitch" }, true));
+    EXPECT_NE (base, tw::rollContentHash (model, lanes, { "velocity" }, false));
+    lanes.velocity.push_back ({ 0.0, 0.5, 0 });
+    EXPECT_NE (base, tw::rollContentHash (model, lanes, { "velocity" }, true));
+    lanes.velocity.clear();
+    model.viewStart = 2.0;
+    EXPECT_NE (base, tw::rollContentHash (model, lanes, { "velocity" }, true));
+}
