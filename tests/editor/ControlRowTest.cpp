@@ -56,8 +56,9 @@ TEST (ControlRow, ReasonTakesTheEditorsPlaceUnlessKeptVisible)
     row.available = false;
     row.reason = "Available for Violin and Guitar";
 
-    // The reason starts right of the caption column; the value text sits in the row's last 124 pixels.
-    const juce::Rectangle<int> reasonArea { 134, 0, 240, 48 }, valueArea { 376, 0, 124, 48 };
+    // The reason starts right of the caption column; the value text sits in the 124 pixels before the
+    // reset arrow's 44, never under the arrow.
+    const juce::Rectangle<int> reasonArea { 134, 0, 190, 48 }, valueArea { 332, 0, 124, 48 }, arrowArea { 456, 0, 44, 48 };
 
     auto shown = row.createComponentSnapshot (row.getLocalBounds());
     EXPECT_GT (inkIn (shown, reasonArea), 20);
@@ -72,4 +73,5 @@ TEST (ControlRow, ReasonTakesTheEditorsPlaceUnlessKeptVisible)
     auto available = row.createComponentSnapshot (row.getLocalBounds());
     EXPECT_EQ (inkIn (available, reasonArea), 0);
     EXPECT_GT (inkIn (available, valueArea), 20);
+    EXPECT_EQ (inkIn (available, arrowArea), 0);
 }
