@@ -45,7 +45,11 @@ void TwEditor::wireWorkflow()
     bar.stopButton.onClick = [this] { showResult (host.stopRecording()); };
     bar.importButton.onClick = [this] { showResult (host.importMidi()); };
     bar.performButton.onClick = [this] { requestPerform(); };
-    bar.outputButton.onClick = [this] { showResult (editorActions::outputCommand (host)); };
+    bar.outputButton.onClick = [this]
+    {
+        flushPendingValues();
+        showResult (editorActions::outputCommand (host));
+    };
 
     bar.listenToChoice.onChange = [this] (juce::var value)
     {
@@ -119,6 +123,8 @@ void TwEditor::requestPerform()
 {
     if (performPending)
         return;
+    // A slider move that has not met its paint yet belongs to the settings this Perform uses.
+    flushPendingValues();
     performPending = true;
 
     juce::Component::SafePointer<TwEditor> self (this);

@@ -271,3 +271,20 @@ TEST_F (Handlers, ClosingKeepsAMoveThatWaitedForItsPaint)
     EXPECT_EQ (host.count ("applySelection"), 1);
     EXPECT_EQ ((int) host.selectionValue.overrides["velocity_variance"], 64);
 }
+
+TEST_F (Handlers, PerformAndSendTakeAMoveThatWaitsForItsPaint)
+{
+    host.roll.sourceNotes = { { 0.0, 0.5, 60, 100, 0 } };
+    showTab ("advanced", "variation");
+    auto& slider = *binding ("velocity_variance").slider;
+    slider.mouseDown (mouseAt (slider, 0.0f, 10.0f));
+    tapCentre (editor->workflowBar.performButton);
+    pump (400);
+    EXPECT_EQ (host.calls.joinIntoString (","), "applySelection,perform");
+
+    host.ready = true;
+    editor->refresh();
+    slider.mouseDown (mouseAt (slider, (float) slider.getWidth(), 10.0f));
+    tapCentre (editor->workflowBar.outputButton);
+    EXPECT_EQ (host.calls.joinIntoString (","), "applySelection,perform,applySelection,sendNow");
+}
