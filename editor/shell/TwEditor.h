@@ -96,6 +96,7 @@ private:
     void valueDragged (const juce::String& field, const juce::var& value);
     void refreshWorkflowBar (bool armed, bool capturing, bool stale);
     void refreshLanes();
+    void relayoutColumn();
 
     PendingValues pendingValues;
     bool flushPosted = false;

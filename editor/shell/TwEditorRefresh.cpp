@@ -5,6 +5,7 @@
 #include "editor/column/SelectionTexts.h"
 #include "editor/shell/RefreshSignature.h"
 #include "editor/shell/StatusMessage.h"
+#include "editor/widgets/WidgetLayout.h"
 
 #include <limits>
 
@@ -64,6 +65,13 @@ void TwEditor::refreshAll()
     syncNavigation();
     resized();
     refresh();
+}
+
+void TwEditor::relayoutColumn()
+{
+    resized();
+    // The column lays itself out again only when its size changed; its rows may have changed without that.
+    controlColumn.resized();
 }
 
 juce::String TwEditor::noBendOrVibratoNote() const
@@ -138,9 +146,9 @@ void TwEditor::refresh()
         if (binding->timbreRow)
             binding->lastReadout = std::numeric_limits<int>::min();
     }
-    // The timbre row's third option widens its editor beyond the toggle's cap.
+    // The timbre row's third option widens its editor beyond the toggle's cap, and may stack its row.
     if (rowsChangedWidth)
-        controlColumn.resized();
+        relayoutColumn();
 
     auto& model = host.rollModel();
     const bool hasNotes = ! model.sourceNotes.empty() || ! model.performedNotes.empty();
@@ -167,12 +175,16 @@ void TwEditor::refresh()
         diagnosticsButton.repaint();
     }
     auto& drawer = *controlColumn.drawer;
+    const auto drawerWas = drawerHeight (drawer.header.expanded, drawer.messages.size());
     drawer.statesText = transitionsText (diagnostics);
     drawer.summaryText = countsLine (diagnostics);
     drawer.messages = diagnostics.recentMessages;
     drawer.header.subtitle = messagesSummary (diagnostics);
     drawer.header.repaint();
     drawer.repaint();
+    // An open drawer grows with its messages, and the variation page with it.
+    if (drawerHeight (drawer.header.expanded, drawer.messages.size()) != drawerWas)
+        relayoutColumn();
 
     const auto message = statusMessage ({ statusText, armed, stale, capturing, host.sendStatus(), host.restoreNotes() });
     workflowBar.message = message.text;

@@ -288,3 +288,16 @@ TEST_F (Handlers, PerformAndSendTakeAMoveThatWaitsForItsPaint)
     tapCentre (editor->workflowBar.outputButton);
     EXPECT_EQ (host.calls.joinIntoString (","), "applySelection,perform,applySelection,sendNow");
 }
+
+TEST_F (Handlers, AnOpenDrawerGrowsWithItsMessages)
+{
+    editor->jumpToDiagnostics();
+    auto& drawer = *editor->controlColumn.drawer;
+    const auto before = editor->controlColumn.getHeight();
+    EXPECT_EQ (drawer.getHeight(), 176);
+
+    host.snapshot.recentMessages = { "import: one", "helper: two" };
+    editor->refresh();
+    EXPECT_EQ (drawer.getHeight(), 208);
+    EXPECT_EQ (editor->controlColumn.getHeight(), before + 32);
+}
