@@ -21,6 +21,14 @@ juce::String centreOf (const juce::Component* component)
     return juce::String (centre.x) + " " + juce::String (centre.y);
 }
 
+// A button's place, once it can be clicked: showing, enabled, and not blocked by a modal window.
+juce::String clickableCentre (const juce::Component& button)
+{
+    if (! button.isEnabled() || button.isCurrentlyBlockedByAnotherModalComponent())
+        return {};
+    return centreOf (&button);
+}
+
 // The open file chooser's filename box, where the script types the path; none while no chooser is open.
 juce::Component* chooserFilenameBox()
 {
@@ -61,9 +69,9 @@ private:
         lines.add ("state " + tw::Workflow::stateName (processor.workflow.state));
         lines.add ("statusLine " + bar.statusLine);
         lines.add ("message " + bar.message);
-        lines.add ("import " + centreOf (&bar.importButton));
-        lines.add ("perform " + centreOf (&bar.performButton));
-        lines.add ("output " + centreOf (&bar.outputButton));
+        lines.add ("import " + clickableCentre (bar.importButton));
+        lines.add ("perform " + clickableCentre (bar.performButton));
+        lines.add ("output " + clickableCentre (bar.outputButton));
         lines.add ("chooser " + centreOf (chooserFilenameBox()));
         lines.add ("source " + source.getFullPathName());
 

@@ -44,12 +44,11 @@ await() {
     fail "$key never matched '$pattern' (now '$(field "$key")')"
 }
 
+# Clicks a button once the driver reports it clickable, at the place it reports.
 click() {
-    local where
-    where=$(field "$1")
-    [ -n "$where" ] || fail "no position for $1"
+    await "$1" "^[0-9]+ [0-9]+$" 10
     # shellcheck disable=SC2086
-    xdotool mousemove --sync $where click 1
+    xdotool mousemove --sync $(field "$1") sleep 0.1 click 1
 }
 
 await state "^no source$" 20
