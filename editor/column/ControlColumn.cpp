@@ -45,76 +45,189 @@ ControlGroup* ControlColumn::addGroup (const juce::String& title)
     return group;
 }
 
-// The rows of the groups arrive with the control rows; until then a page is its fixed parts:
-// the selector panel, the page choice, the group titles and the drawer.
-int ControlColumn::performPageHeight (int) const
+ControlGroup* ControlColumn::groupFor (columnLayout::GroupRole role) const
 {
-    return 184 + 16 + 16;
+    switch (role)
+    {
+        case columnLayout::pitchTechnique:  return pitchTechniqueGroup;
+        case columnLayout::expression:      return expressionGroup;
+        case columnLayout::pressureContour: return pressureContourGroup;
+        case columnLayout::mpeShape:        return mpeShapeGroup;
+        case columnLayout::pitch:           return pitchGroup;
+        case columnLayout::slides:          return slidesGroup;
+        case columnLayout::variationGroup:  return variationGroup;
+        case columnLayout::midi:            return midiGroup;
+        case columnLayout::support:         return supportGroup;
+    }
+    return nullptr;
 }
 
-int ControlColumn::shapePageHeight (int) const
+ControlBinding* ControlColumn::bindingFor (const juce::String& controlId) const
 {
-    return 16 + 16 + 16;
+    for (auto* binding : bindings)
+        if (binding->spec.id == controlId)
+            return binding;
+    return nullptr;
 }
 
-int ControlColumn::advancedPageHeight (int) const
+int ControlColumn::editorWidth (const ControlBinding& binding) const
 {
-    if (advancedPage == 1)
-        return 76 + 16 + 16 + 16 + drawerHeight (drawer->header.expanded, drawer->messages.size());
-    return 68 + 16 + 16;
+    using namespace columnLayout;
+    if (binding.ratio != nullptr)
+        return binding.ratio->modes.preferredWidth() + ratioSliderWidth;
+    if (binding.choice != nullptr)
+        return juce::jmax (1, binding.choice->segments.size()) * segmentWidth;
+    if (binding.toggle != nullptr)
+    {
+        const auto width = juce::jmax (1, binding.toggle->segments.size()) * segmentWidth;
+        return binding.timbreRow ? juce::jmax (width, binding.toggle->preferredWidth()) : width;
+    }
+    return sliderWidth;
+}
+
+columnLayout::PageFacts ControlColumn::pageFacts() const
+{
+    columnLayout::PageFacts facts;
+    facts.editorWidthOf = [this] (const juce::String& id)
+    {
+        auto* binding = bindingFor (id);
+        return binding != nullptr ? editorWidth (*binding) : -1;
+    };
+    facts.hasNote = [this] (columnLayout::GroupRole role)
+    {
+        auto* group = groupFor (role);
+        return group != nullptr && group->note.isNotEmpty();
+    };
+    facts.compact = compact;
+    facts.supportHasTitle = supportGroup->title.isNotEmpty();
+    facts.drawerOpen = drawer->header.expanded;
+    facts.drawerMessages = drawer->messages.size();
+    return facts;
+}
+
+int ControlColumn::performPageHeight (int width) const
+{
+    return columnLayout::performPageHeight (pageFacts(), width);
+}
+
+int ControlColumn::shapePageHeight (int width) const
+{
+    return columnLayout::shapePageHeight (pageFacts(), width);
+}
+
+int ControlColumn::advancedPageHeight (int width) const
+{
+    return columnLayout::advancedPageHeight (pageFacts(), width, advancedPage);
 }
 
 void ControlColumn::resized()
 {
-    const auto offscreen = juce::Rectangle<int> (-5000, -5000, 240, 48);
+    using namespace columnLayout;
     const int W = getWidth();
-    int y = 0;
-    auto place = [&] (juce::Component& c, int height)
-    {
-        c.setVisible (true);
-        c.setBounds (0, y, W, height);
-        y += height + 8;
-    };
+    placedIds.clearQuick();
 
     for (auto* c : std::initializer_list<juce::Component*> { &selectorPanel, &pageChoice, drawer.get() })
     {
         c->setVisible (false);
-        c->setBounds (offscreen);
+        c->setBounds (offscreen());
     }
     for (auto* group : groups)
     {
         group->setVisible (false);
-        group->setBounds (offscreen);
+        group->setBounds (offscreen());
     }
 
+    auto area = getLocalBounds();
+    auto gap = [&area] { area.removeFromTop (juce::jmin (area.getHeight(), groupGap)); };
+    auto placeTop = [&area, W] (juce::Component& c, int height)
+    {
+        c.setBounds (area.removeFromTop (juce::jmin (area.getHeight(), height)).withWidth (W));
+        c.setVisible (true);
+    };
+
+    const int r = pageRowHeight (compact);
     if (tabIndex == 0)
     {
-        place (selectorPanel, 160);
-        place (*pitchTechniqueGroup, 16);
-        place (*expressionGroup, 16);
+        placeTop (selectorPanel, selectorPanelHeight);
+        gap();
+        area = layoutGroup (pitchTechnique, area, r);
+        gap();
+        area = layoutGroup (expression, area, r);
     }
     else if (tabIndex == 1)
     {
-        place (*pressureContourGroup, 16);
-        place (*mpeShapeGroup, 16);
+        area = layoutGroup (pressureContour, area, r);
+        gap();
+        area = layoutGroup (mpeShape, area, r);
     }
     else if (tabIndex == 2)
     {
-        place (pageChoice, 44);
+        placeTop (pageChoice, pageChoiceHeight);
+        gap();
         if (advancedPage == 1)
         {
-            place (*variationGroup, 16);
-            place (*midiGroup, 16);
-            place (*supportGroup, 16);
-            y -= 8; // the drawer sits directly under the "Support" title
-            place (*drawer, drawerHeight (drawer->header.expanded, drawer->messages.size()));
+            area = layoutGroup (columnLayout::variationGroup, area, advancedRowHeight);
+            gap();
+            area = layoutGroup (midi, area, advancedRowHeight);
+            gap();
+            placeTop (*supportGroup, supportGroup->title.isNotEmpty() ? groupTitleHeight : 0);
+            placeTop (*drawer, tw::drawerHeight (drawer->header.expanded, drawer->messages.size()));
         }
         else
         {
-            place (*pitchGroup, 16);
-            place (*slidesGroup, 16);
+            area = layoutGroup (pitch, area, advancedRowHeight);
+            gap();
+            area = layoutGroup (slides, area, advancedRowHeight);
         }
     }
+
+    // Rows of the pages not shown wait off screen, keeping whatever visibility the refresh gave them.
+    for (auto* binding : bindings)
+        if (! placedIds.contains (binding->spec.id))
+            layoutBinding (*binding, offscreen());
+}
+
+juce::Rectangle<int> ControlColumn::layoutGroup (columnLayout::GroupRole role, juce::Rectangle<int> area, int rowHeight)
+{
+    using namespace columnLayout;
+    auto& group = *groupFor (role);
+    const auto& spec = columnLayout::group (role);
+    const int titleHeight = group.title.isNotEmpty() ? groupTitleHeight : 0;
+    const int noteHeight = group.note.isNotEmpty() ? groupNoteHeight : 0;
+    const auto facts = pageFacts();
+    const int wanted = titleHeight + groupRowsHeight (spec, facts.editorWidthOf, getWidth(), rowHeight) + noteHeight;
+
+    const auto bounds = area.withHeight (juce::jmin (area.getHeight(), wanted));
+    group.setBounds (bounds);
+    group.setVisible (true);
+
+    int room = juce::jmax (juce::jmax (bounds.getHeight() - titleHeight, 0) - noteHeight, 0);
+    int y = bounds.getY() + titleHeight;
+    for (auto* id : spec.ids)
+    {
+        auto* binding = bindingFor (id);
+        if (binding == nullptr)
+            continue;
+        const int height = juce::jmin (stacks (getWidth(), editorWidth (*binding)) ? stackedRowHeight : rowHeight, room);
+        layoutBinding (*binding, { bounds.getX(), y, bounds.getWidth(), height });
+        placedIds.add (id);
+        y += height;
+        room -= height;
+    }
+    return area.withTrimmedTop (bounds.getHeight());
+}
+
+void ControlColumn::layoutBinding (ControlBinding& binding, juce::Rectangle<int> area)
+{
+    const auto placement = columnLayout::placeBinding (area, editorWidth (binding), binding.toggle != nullptr, binding.timbreRow);
+    binding.row.stacked = placement.stacked;
+    binding.row.setBounds (area);
+    binding.row.repaint();
+    for (auto* editor : { (juce::Component*) binding.ratio.get(), (juce::Component*) binding.slider.get(),
+                          (juce::Component*) binding.choice.get(), (juce::Component*) binding.toggle.get() })
+        if (editor != nullptr)
+            editor->setBounds (placement.editor);
+    binding.resetButton.setBounds (placement.reset);
 }
 
 } // namespace tw

@@ -44,10 +44,12 @@ void ControlRow::paint (juce::Graphics& g)
     {
         if (valueText.isNotEmpty())
         {
-            const int valueWidth = juce::jmin (w - k, 124);
+            // The value ends where the reset arrow's 44 pixels begin, so the arrow never covers it.
+            const int valueRight = juce::jmax (k, w - 44);
+            const int valueWidth = juce::jmin (valueRight - k, 124);
             g.setFont (buttonFont());
             g.setColour (juce::Colour (valueColour));
-            g.drawText (valueText, juce::Rectangle<float> ((float) (w - valueWidth), 0.0f, (float) valueWidth, (float) h),
+            g.drawText (valueText, juce::Rectangle<float> ((float) (valueRight - valueWidth), 0.0f, (float) valueWidth, (float) h),
                         juce::Justification::centredRight, false);
         }
         return;

@@ -68,6 +68,9 @@ TwEditor::TwEditor (EditorHost& hostToUse)
 
 TwEditor::~TwEditor()
 {
+    // A slider move still waiting for its paint is the user's last word: store it, without a refresh.
+    if (! pendingValues.isEmpty())
+        host.applySelection (selectionWithPendingValues());
     columnViewport.setViewedComponent (nullptr, false);
 }
 
@@ -76,6 +79,7 @@ void TwEditor::build()
 {
     const auto& manifest = host.manifest();
     buildControlRows();
+    controlColumn.selectorPanel.refresh (manifest, host.selection());
 
     laneStrip.build (manifest.lanes);
     laneStrip.onChange = [this] { storeLanesFromStrip(); };
@@ -98,6 +102,8 @@ void TwEditor::build()
     drawer.reportText = [this] { return diagnosticsReportText (host.diagnostics()); };
     controlColumn.selectorPanel.infoButton.onClick = [this] { toggleInfoPanel(); };
 
+    wireSelectors();
+    wireWorkflow();
     if (host.canSendOnPlay() != workflowBar.outputModeShown)
     {
         workflowBar.outputModeShown = host.canSendOnPlay();
@@ -113,10 +119,6 @@ void TwEditor::build()
     refresh();
 }
 
-void TwEditor::buildControlRows()
-{
-}
-
 void TwEditor::storeLanesFromStrip()
 {
     auto shell = host.shellState();
@@ -126,82 +128,6 @@ void TwEditor::storeLanesFromStrip()
             shell.lanes.add (toggle->id);
     host.setShellState (shell);
     refresh();
-}
-
-void TwEditor::refresh()
-{
-    const auto& lanes = host.expressionLanes();
-    const auto& shell = host.shellState();
-    const auto withPoints = lanesWithPoints (lanes);
-
-    const auto& manifest = host.manifest();
-    const auto* instrument = manifest.findInstrument (host.selection().instrument);
-    for (auto* toggle : laneStrip.toggles)
-    {
-        juce::String needs;
-        for (auto& lane : manifest.lanes)
-            if (lane.id == toggle->id)
-                needs = lane.requires;
-        const bool applicable = needs.isEmpty() || (instrument != nullptr && instrument->capability (needs));
-        toggle->state = ! applicable ? 1 : withPoints.contains (toggle->id) ? 0 : 2;
-        toggle->repaint();
-    }
-
-    rollView.lanes = &lanes;
-    rollView.shownLaneIds.clearQuick();
-    rollView.shownLaneLabels.clearQuick();
-    for (auto* toggle : laneStrip.toggles)
-        if (toggle->on && toggle->state == 0 && shell.lanes.contains (toggle->id))
-        {
-            rollView.shownLaneIds.add (toggle->id);
-            rollView.shownLaneLabels.add (toggle->label);
-        }
-    const bool performed = host.listensToPerformed();
-    if (rollView.showPerformed != performed)
-        rollView.showPerformed = performed;
-
-    auto& model = host.rollModel();
-    const bool hasNotes = ! model.sourceNotes.empty() || ! model.performedNotes.empty();
-    if (host.sourceRevision() != lastSourceRevision || hasNotes != rollHadNotes)
-    {
-        lastSourceRevision = host.sourceRevision();
-        rollHadNotes = hasNotes;
-        rollView.userMoved = false;
-    }
-    rollView.resized();
-    if (! rollView.userMoved && hasNotes)
-        rollViewport.fitToContent();
-    rollView.repaint();
-
-    workflowBar.performButton.caption = performPending ? "Performing..." : "PERFORM";
-    workflowBar.outputButton.caption = host.isOutputArmed() ? "Stop Sending" : "Send Now";
-    workflowBar.listenToChoice.setEnabled (host.hasCurrentPerformance());
-    workflowBar.listenToChoice.selectId (performed ? "performed" : "original");
-    const bool capturing = host.isCapturing();
-    workflowBar.recordButton.setVisible (! capturing);
-    workflowBar.stopButton.setVisible (capturing);
-    workflowBar.performButton.setEnabled (host.canPerform());
-    workflowBar.message = statusText;
-    workflowBar.statusLine = host.statusLine();
-    workflowBar.repaint();
-
-    const auto& diagnostics = host.diagnostics();
-    auto& drawer = *controlColumn.drawer;
-    drawer.statesText = diagnostics.recentTransitions.isEmpty() ? juce::String ("-")
-                                                                : diagnostics.recentTransitions.joinIntoString (" -> ");
-    drawer.summaryText = juce::String (diagnostics.sourceNoteCount) + " source | " + juce::String (diagnostics.performedNoteCount)
-                         + " performed | " + juce::String (diagnostics.outputEventCount) + " events | "
-                         + (diagnostics.prepareMs > 0.0 ? juce::String (juce::roundToInt (diagnostics.prepareMs)) + " ms" : juce::String ("- ms"));
-    drawer.messages = diagnostics.recentMessages;
-    drawer.header.subtitle = diagnostics.recentMessages.isEmpty() ? juce::String()
-                                                                  : juce::String (diagnostics.recentMessages.size()) + " message(s)";
-    drawer.header.repaint();
-    drawer.repaint();
-    diagnosticsButton.warning = ! diagnostics.recentMessages.isEmpty();
-    diagnosticsButton.repaint();
-
-    controlColumn.selectorPanel.consequenceText = instrument != nullptr ? instrument->consequence : juce::String();
-    controlColumn.selectorPanel.repaint();
 }
 
 void TwEditor::syncNavigation()
@@ -220,10 +146,6 @@ void TwEditor::syncNavigation()
         toggle->on = shell.lanes.contains (toggle->id);
         toggle->repaint();
     }
-}
-
-void TwEditor::updateNotes()
-{
 }
 
 //==============================================================================

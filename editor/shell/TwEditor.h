@@ -1,11 +1,13 @@
 #pragma once
 
 #include "editor/column/ControlColumn.h"
+#include "editor/column/PendingValues.h"
 #include "editor/roll/LaneStrip.h"
 #include "editor/roll/RollView.h"
 #include "editor/roll/RollViewport.h"
 #include "editor/shell/DiagnosticsButton.h"
 #include "editor/shell/InfoPanel.h"
+#include "editor/shell/RollFitRule.h"
 #include "editor/shell/ShellLayout.h"
 #include "editor/shell/WorkflowBar.h"
 #include "editor/widgets/SizeStepper.h"
@@ -43,17 +45,27 @@ public:
     WorkflowBar workflowBar;
     juce::String statusText;
     bool performPending = false;
-    int lastSourceRevision = -1;
-    bool rollHadNotes = false;
+    RollFitRule rollFit;
     LayoutClass layoutClass = LayoutClass::wide;
 
     // Fills the editor from the manifest and installs the hooks; may run again.
     void build();
     // Re-syncs what the editor shows from the host.
     void refresh();
+    // Selector choices, navigation, layout and refresh: what every command handler ends with.
+    void refreshAll();
     // Makes the tabs, the Advanced page and the lane toggles follow the shell state.
     void syncNavigation();
     void updateNotes();
+    juce::String noBendOrVibratoNote() const;
+
+    // Hands a whole new selection to the processor and shows its answer.
+    void applySelection (const Selection& selection);
+    // Perform runs after the PERFORM button has painted "Performing...", or 300 ms after the press.
+    void requestPerform();
+    void runPendingPerform();
+    // Applies the slider moves that waited for the next paint or timer tick.
+    void flushPendingValues();
 
     void selectTab (const juce::String& tabId);
     void jumpToDiagnostics();
@@ -70,9 +82,28 @@ public:
     int currentPageHeight (int width) const;
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
 private:
+    void wireSelectors();
+    void wireWorkflow();
+    // Stores a command's answer as the status message and brings the editor up to date.
+    void showResult (const juce::String& text);
+    // The host's selection with the slider moves still waiting applied, so no later change overtakes them.
+    Selection selectionWithPendingValues();
+    void valueChanged (const juce::String& field, const juce::var& value);
+    void valueDragged (const juce::String& field, const juce::var& value);
+    void refreshWorkflowBar (bool armed, bool capturing, bool stale);
+    void refreshLanes();
+    void relayoutColumn();
+
+    PendingValues pendingValues;
+    bool flushPosted = false;
+    // What the roll drew at the last refresh: its notes, lanes and view. The roll is the costliest paint,
+    // so a refresh repaints it only when one of them changed.
+    juce::uint64 rollContent = 0;
+
     // The control rows from the manifest's controls are built here, with their hooks.
     void buildControlRows();
     void storeLanesFromStrip();

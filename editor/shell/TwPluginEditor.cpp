@@ -1,5 +1,7 @@
 #include "editor/shell/TwPluginEditor.h"
 
+#include "editor/column/ValueText.h"
+#include "editor/shell/RefreshSignature.h"
 #include "processor/Zn4RecordProcessor.h"
 
 namespace tw
@@ -89,26 +91,28 @@ void TwPluginEditor::timerCallback()
 {
     processor.refreshTempo();
     processor.pollSendState();
+    editor.flushPendingValues();
 
-    // What the editor shows of the processor, in one line: a refresh runs only when it changed.
-    juce::StringArray parts;
-    parts.add (Workflow::stateName (processor.workflow.state));
-    parts.add (juce::String ((int) host.isPerformanceStale()));
-    parts.add (juce::String ((int) host.listensToPerformed()));
-    parts.add (juce::String (host.sourceRevision()));
-    parts.add (juce::String ((int) processor.rollModel.sourceNotes.size()));
-    parts.add (juce::String ((int) processor.rollModel.performedNotes.size()));
-    parts.add (juce::String ((int) host.expressionLanes().totalPoints()));
-    parts.add (host.sendStatus());
-    parts.add (host.statusLine());
-    parts.add (juce::String (host.diagnostics().recentMessages.size()));
-    const auto signature = parts.joinIntoString ("|");
+    if (host.canModulateTimbre())
+    {
+        for (auto* binding : editor.controlColumn.bindings)
+        {
+            if (! binding->timbreRow || ! binding->timbreModulated)
+                continue;
+            const auto percent = modulationPercent (host.timbreModulationValue());
+            if (percent == binding->lastReadout)
+                continue;
+            binding->lastReadout = percent;
+            binding->row.valueText = modulationReadoutText (percent);
+            binding->row.repaint();
+        }
+    }
+
+    auto signature = refreshSignature (signatureFacts (processor));
     if (signature == changeSignature)
         return;
-    changeSignature = signature;
-    editor.controlColumn.selectorPanel.refresh (host.manifest(), host.selection());
-    editor.syncNavigation();
-    editor.refresh();
+    changeSignature = std::move (signature);
+    editor.refreshAll();
 }
 
 } // namespace tw

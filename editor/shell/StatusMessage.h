@@ -1,0 +1,43 @@
+#pragma once
+
+#include "processor/DiagnosticsSnapshot.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace tw
+{
+
+struct StatusFacts
+{
+    juce::String statusText; // the editor's own: the last command's answer
+    bool armed = false;
+    bool stale = false;
+    bool capturing = false;
+    juce::String sendStatus;
+    juce::StringArray restoreNotes;
+};
+
+struct StatusMessage
+{
+    juce::String text;
+    juce::Colour colour;
+};
+
+namespace statusColours
+{
+const juce::Colour amber { 0xffffb300 };
+const juce::Colour green { 0xff4caf50 };
+const juce::Colour deepOrange { 0xffff5722 };
+} // namespace statusColours
+
+// The one message at the foot of the editor. The editor's own answer wins while it stands, with the processor's
+// "disarm" and "stop recording" refusals turned into short instructions; then sending, staleness, recording,
+// the send state and the restore notes, in that order.
+StatusMessage statusMessage (const StatusFacts& facts);
+
+// The diagnostics drawer's texts.
+juce::String transitionsText (const DiagnosticsSnapshot& diagnostics);
+juce::String countsLine (const DiagnosticsSnapshot& diagnostics);
+juce::String messagesSummary (const DiagnosticsSnapshot& diagnostics);
+
+} // namespace tw

@@ -1,0 +1,65 @@
+#include "editor/shell/StatusMessage.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const auto amber = tw::statusColours::amber;
+const auto green = tw::statusColours::green;
+const auto orange = tw::statusColours::deepOrange;
+} // namespace
+
+TEST (StatusMessage, FirstRuleThatAppliesWins)
+{
+    struct Case
+    {
+        const char* name;
+        tw::StatusFacts facts;
+        juce::String text;
+        juce::Colour colour;
+    };
+    const juce::StringArray notes { "Saved size ignored", "Unknown style" };
+    const Case cases[] = {
+        { "disarm refusal is reworded", { "Disarm the output before changing settings.", true, true, true, "Sent once.", notes },
+          "Stop Sending to edit performance settings", amber },
+        { "any case of disarm", { "Please DISARM first", false, false, false, {}, {} }, "Stop Sending to edit performance settings", amber },
+        { "stop recording refusal is reworded", { "Stop recording first.", false, false, true, {}, {} }, "Stop Recording first", amber },
+        { "own text stands", { "Perform first.", true, false, false, "Waiting", {} }, "Perform first.", amber },
+        { "armed shows the send status", { {}, true, true, false, "Queued at bar 3", notes }, "Queued at bar 3", green },
+        { "armed without send status", { {}, true, true, false, {}, {} }, "Sending MIDI. Stop Sending to edit performance settings.", green },
+        { "stale", { {}, false, true, true, "Sent once.", notes }, juce::String::fromUTF8 ("Settings changed \xe2\x80\x94 Perform again"), amber },
+        { "capturing", { {}, false, false, true, "Sent once.", notes }, juce::String::fromUTF8 ("Recording\xe2\x80\xa6"), orange },
+        { "finished send in green", { {}, false, false, false, "Sent once. Send Now to queue it again.", notes },
+          "Sent once. Send Now to queue it again.", green },
+        { "other send status in amber", { {}, false, false, false, "Stopped: the transport stopped.", notes },
+          "Stopped: the transport stopped.", amber },
+        { "restore notes joined", { {}, false, false, false, {}, notes }, juce::String::fromUTF8 ("Saved size ignored \xe2\x80\xa2 Unknown style"), amber },
+        { "nothing to say", {}, {}, amber },
+    };
+
+    for (auto& c : cases)
+    {
+        auto message = tw::statusMessage (c.facts);
+        EXPECT_EQ (message.text, c.text) << c.name;
+        EXPECT_EQ (message.colour, c.colour) << c.name;
+    }
+}
+
+TEST (StatusMessage, DrawerTexts)
+{
+    tw::DiagnosticsSnapshot empty;
+    EXPECT_EQ (tw::transitionsText (empty), "-");
+    EXPECT_EQ (tw::countsLine (empty), "0 source | 0 performed | 0 events | - ms");
+    EXPECT_EQ (tw::messagesSummary (empty), "");
+
+    tw::DiagnosticsSnapshot full;
+    full.recentTransitions = { "no source", "source ready", "processing" };
+    full.recentMessages = { "import: one", "helper: two" };
+    full.sourceNoteCount = 12;
+    full.performedNoteCount = 11;
+    full.outputEventCount = -1;
+    full.prepareMs = 412.0;
+    EXPECT_EQ (tw::transitionsText (full), "no source -> source ready -> processing");
+    EXPECT_EQ (tw::countsLine (full), "12 source | 11 performed | -1 events | 412 ms");
+    EXPECT_EQ (tw::messagesSummary (full), "2 message(s)");
+}

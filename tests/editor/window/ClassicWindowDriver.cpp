@@ -1,0 +1,123 @@
+// Opens the classic editor of a real processor in a window of its own and reports, every 100 ms, what the editor
+// shows and where its buttons sit, for classic_window.sh to drive with xdotool. It writes a melody for the script
+// to import and runs until it is stopped.
+
+#include "../BareXDisplay.h"
+#include "../MelodyFile.h"
+#include "editor/shell/TwPluginEditor.h"
+#include "processor/Zn4RecordProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdio>
+
+namespace
+{
+juce::String centreOf (const juce::Component* component)
+{
+    if (component == nullptr || ! component->isShowing())
+        return {};
+    auto centre = component->getScreenBounds().getCentre();
+    return juce::String (centre.x) + " " + juce::String (centre.y);
+}
+
+// A button's place, once it can be clicked: showing, enabled, and not blocked by a modal window.
+juce::String clickableCentre (const juce::Component& button)
+{
+    if (! button.isEnabled() || button.isCurrentlyBlockedByAnotherModalComponent())
+        return {};
+    return centreOf (&button);
+}
+
+// The open file chooser's filename box, where the script types the path; none while no chooser is open.
+juce::Component* chooserFilenameBox()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* chooser = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
+        {
+            std::function<juce::Component* (juce::Component&)> find = [&find] (juce::Component& parent) -> juce::Component*
+            {
+                for (auto* child : parent.getChildren())
+                {
+                    if (dynamic_cast<juce::TextEditor*> (child) != nullptr && child->isShowing())
+                        return child;
+                    if (auto* found = find (*child))
+                        return found;
+                }
+                return nullptr;
+            };
+            return find (*chooser);
+        }
+    return nullptr;
+}
+
+class Probe : private juce::Timer
+{
+public:
+    Probe (Zn4RecordProcessor& p, tw::TwPluginEditor& e, juce::File out, juce::File melody)
+        : processor (p), editor (e), file (std::move (out)), source (std::move (melody))
+    {
+        startTimer (100);
+    }
+
+private:
+    void timerCallback() override
+    {
+        juce::StringArray lines;
+        auto& bar = editor.editor.workflowBar;
+        lines.add ("state " + tw::Workflow::stateName (processor.workflow.state));
+        lines.add ("statusLine " + bar.statusLine);
+        lines.add ("message " + bar.message);
+        lines.add ("import " + clickableCentre (bar.importButton));
+        lines.add ("perform " + clickableCentre (bar.performButton));
+        lines.add ("output " + clickableCentre (bar.outputButton));
+        lines.add ("chooser " + centreOf (chooserFilenameBox()));
+        lines.add ("source " + source.getFullPathName());
+
+        // Written whole and renamed over the old one (rename replaces atomically), so the script never
+        // reads half a probe or none.
+        auto temporary = file.getSiblingFile (file.getFileName() + ".new");
+        if (temporary.replaceWithText (lines.joinIntoString ("\n") + "\n", false, false, "\n"))
+            std::rename (temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8());
+    }
+
+    Zn4RecordProcessor& processor;
+    tw::TwPluginEditor& editor;
+    juce::File file, source;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf (stderr, "usage: %s <probe file>\n", argv[0]);
+        return 2;
+    }
+
+    tw::test::internWindowManagerAtoms();
+    juce::ScopedJuceInitialiser_GUI gui;
+    const juce::File probeFile (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[1])));
+    const auto melody = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("classic-window-melody.mid");
+    tw::test::writeMelody (melody, tw::test::twelvePitches());
+
+    Zn4RecordProcessor processor { juce::File (TW_BUNDLE_CONTENTS) };
+    std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
+    auto* editor = dynamic_cast<tw::TwPluginEditor*> (created.get());
+    if (editor == nullptr)
+    {
+        std::fprintf (stderr, "the processor did not build the classic editor\n");
+        return 1;
+    }
+
+    editor->setName ("Tarnwell classic editor");
+    editor->setSize (1280, 800);
+    editor->setTopLeftPosition (20, 20);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+
+    Probe probe (processor, *editor, probeFile, melody);
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    return 0;
+}
