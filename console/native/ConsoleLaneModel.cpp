@@ -206,6 +206,9 @@ std::vector<LaneCurve> ConsoleLaneModel::splitCurves (const std::vector<LanePoin
         result[open[point.channel]].points.push_back (point);
     }
 
+    std::stable_sort (result.begin(), result.end(),
+                      [] (const LaneCurve& a, const LaneCurve& b) { return a.points.front().time < b.points.front().time; });
+
     return result;
 }
 
@@ -242,7 +245,12 @@ bool ConsoleLaneModel::rebuild()
         pitchScale = expression.pitchScale;
 
         for (size_t i = 0; i < lanes.size(); ++i)
+        {
             curves[i] = splitCurves (expression.lane (lanes[i].id), roll.performedNotes);
+            longestCurve[i] = 0.0;
+            for (const auto& curve : curves[i])
+                longestCurve[i] = juce::jmax (longestCurve[i], curve.points.back().time - curve.points.front().time);
+        }
 
         changed = true;
     }

@@ -71,7 +71,8 @@ public:
 
     /** Splits a lane's points into curves: per channel, broken where a performed note on that
         channel starts, when the output uses more than one channel; else one curve. Each curve
-        runs in time order, so that a paint can start at the first point in view. */
+        runs in time order, and the curves are sorted by their first point, so that a paint
+        can start at the first curve and point in view. */
     static std::vector<LaneCurve> splitCurves (const std::vector<LanePoint>& points,
                                                const std::vector<SourceNote>& performed);
 
@@ -87,7 +88,9 @@ public:
     bool listensToPerformed = true;
     juce::StringArray lanesWithPoints;
     std::array<ConsoleLane, 5> lanes;
-    std::array<std::vector<LaneCurve>, 5> curves;   // split once per content change, not per paint
+    std::array<std::vector<LaneCurve>, 5> curves;   // split once per content change, not per paint,
+    std::array<double, 5> longestCurve {};          // sorted by start, so a paint skips all but
+                                                    // the curves in view
     double pitchScale = 2.0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "console/native/ConsoleNativeText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tw::console
@@ -51,8 +52,12 @@ void ConsoleLaneView::paintCurves (juce::Graphics& g, size_t lane, float y0)
     const auto& info = model.lanes[lane];
     const float yb = y0 + 25.8f;
     const float yc = y0 + 13.9f;
-    const double t0 = model.roll.viewStart + (80.0 - ConsoleLaneModel::keyStrip) * model.roll.secondsPerPixel;
-    const double t1 = model.roll.viewStart + ((double) getWidth() - ConsoleLaneModel::keyStrip) * model.roll.secondsPerPixel;
+    // Only the time under the clip: a playhead frame repaints a strip a few pixels wide.
+    const auto clip = g.getClipBounds();
+    const double left = juce::jmax (80, clip.getX() - 4);
+    const double right = juce::jmin (getWidth(), clip.getRight() + 4);
+    const double t0 = model.roll.viewStart + (left - 4.0 - ConsoleLaneModel::keyStrip) * model.roll.secondsPerPixel;
+    const double t1 = model.roll.viewStart + (right - ConsoleLaneModel::keyStrip) * model.roll.secondsPerPixel;
     const juce::String id (info.id);
 
     auto yOf = [&] (double value)
@@ -62,9 +67,21 @@ void ConsoleLaneView::paintCurves (juce::Graphics& g, size_t lane, float y0)
         return yb - 20.0f * (float) juce::jlimit (0.0, 1.0, value);
     };
 
-    for (const auto& curve : model.curves[lane])
+    // Curves are sorted by their first point: skip those that end before the window, stop
+    // at the first that starts after it.
+    const auto& curves = model.curves[lane];
+    const auto earliest = t0 - model.longestCurve[lane];
+    auto firstCurve = std::lower_bound (curves.begin(), curves.end(), earliest,
+                                        [] (const LaneCurve& c, double t) { return c.points.front().time < t; });
+    if (firstCurve != curves.begin())
+        --firstCurve;
+
+    for (auto curveIt = firstCurve; curveIt != curves.end() && curveIt->points.front().time <= t1; ++curveIt)
     {
-        const auto& points = curve.points;
+        const auto& points = curveIt->points;
+        if (points.back().time < t0)
+            continue;
+
         // Points run in time order: start one before the window, stop one after it.
         auto first = std::lower_bound (points.begin(), points.end(), t0,
                                        [] (const LanePoint& p, double t) { return p.time < t; });
@@ -153,8 +170,9 @@ void ConsoleLaneView::paint (juce::Graphics& g)
 
         if (lane.state != LaneState::on)
         {
-            drawNativeText (g, text, lane.reason, juce::Colour (notApplicable ? 0xff74735fu : 0xff5b8f92u), NativeAlign::left,
-                            false, mono, 11.0f, geometry.reasonTextLeft, y0 + lh * 0.5f, 0.22f);
+            if (clip.getRight() >= geometry.reasonTextLeft)
+                drawNativeText (g, text, lane.reason, juce::Colour (notApplicable ? 0xff74735fu : 0xff5b8f92u),
+                                NativeAlign::left, false, mono, 11.0f, geometry.reasonTextLeft, y0 + lh * 0.5f, 0.22f);
         }
         else
         {
@@ -162,6 +180,9 @@ void ConsoleLaneView::paint (juce::Graphics& g)
             g.reduceClipRegion (wholePixels (80.0f, y0, w, y0 + lh));
             paintCurves (g, i, y0);
         }
+
+        if (! clip.intersects (juce::Rectangle<float> (geometry.chipX, y0 + geometry.chipY, geometry.chipW, geometry.chipH)))
+            continue;
 
         g.beginTransparencyLayer (lane.state == LaneState::empty ? 0.6f : 1.0f);
         g.setColour (juce::Colour (notApplicable ? 0xff0b2227u : 0xff07303au));
