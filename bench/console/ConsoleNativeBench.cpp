@@ -42,7 +42,8 @@ struct Fixture
         processor = std::make_unique<Zn4RecordProcessor> (juce::File (TW_BUNDLE_CONTENTS));
         host = std::make_unique<tw::ProcessorHost> (*processor);
         juce::String error;
-        ready = loadSharedSkinOnce().loaded && readConsoleText (text, ConsoleSkin::shared(), error)
+        ready = ! host->manifest().controls.isEmpty() && loadSharedSkinOnce().loaded
+             && readConsoleText (text, ConsoleSkin::shared(), error)
              && readNativeGeometry (loadEmbeddedResource, geometry, error);
     }
 
@@ -152,16 +153,25 @@ void BM_ConsoleCanvasUnderPlayheadStrips (benchmark::State& state)
     canvas.setState (model.defaultState);
     const auto size = ConsoleScaleSteps::size (model.skin->logicalWidth, model.skin->logicalHeight, 2);
     juce::Image image (juce::Image::RGB, size.x, size.y, false, juce::SoftwareImageType());
-    const auto rollX = juce::roundToInt (f.geometry.pianoRollX) + 300;
     {
         juce::Graphics g (image);
         canvas.paint (g);
     }
 
+    // One frame's strips: the playhead leaves one and enters the next, in the roll and the lanes.
+    juce::RectangleList<int> strips;
+    for (const int x : { 300, 301 })
+    {
+        strips.add ({ juce::roundToInt (f.geometry.pianoRollX) + x - 7, juce::roundToInt (f.geometry.pianoRollY) + 23, 15,
+                      juce::roundToInt (f.geometry.pianoRollH) - 23 });
+        strips.add ({ juce::roundToInt (f.geometry.ccLanesX) + x - 2, juce::roundToInt (f.geometry.ccLanesY), 5,
+                      juce::roundToInt (f.geometry.ccLanesH) });
+    }
+
     for (auto _ : state)
     {
         juce::Graphics g (image);
-        g.reduceClipRegion ({ rollX, juce::roundToInt (f.geometry.pianoRollY), 15, juce::roundToInt (f.geometry.pianoRollH) });
+        g.reduceClipRegion (strips);
         canvas.paint (g);
     }
 

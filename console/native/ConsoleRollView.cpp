@@ -102,6 +102,11 @@ void ConsoleRollView::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     viewChanged();
 }
 
+void ConsoleRollView::mouseMagnify (const juce::MouseEvent& e, float scaleFactor)
+{
+    zoomAround (e.position.x, scaleFactor);
+}
+
 void ConsoleRollView::paint (juce::Graphics& g)
 {
     const auto& roll = model.roll;
