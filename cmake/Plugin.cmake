@@ -37,6 +37,8 @@ target_compile_definitions(Tarnwell
         JUCE_DISPLAY_SPLASH_SCREEN=0
         # Lets tests pump the message loop for a bounded time.
         JUCE_MODAL_LOOPS_PERMITTED=1
+        # The program is our own application (app/), holding the plug-in through JUCE's standalone window.
+        JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
         # Debian's headers fix the LV2 URI to the product name before the LV2URI argument is read.
         JucePlugin_LV2URI="https://tarnwell.invalid/plugins/Tarnwell")
 

@@ -1,0 +1,206 @@
+#include "app/TwStandaloneWindow.h"
+
+#include "console/TwConsolePluginEditor.h"
+#include "processor/Zn4RecordProcessor.h"
+
+namespace tw_app
+{
+namespace
+{
+Zn4RecordProcessor* ourProcessor (juce::StandalonePluginHolder* holder)
+{
+    return holder != nullptr ? dynamic_cast<Zn4RecordProcessor*> (holder->processor.get()) : nullptr;
+}
+} // namespace
+
+TitleBarLayout layOutTitleBar (int titleBarHeight, int tempoTextWidth, int exportTextWidth)
+{
+    const int h = titleBarHeight - 8;
+    TitleBarLayout layout;
+    layout.options = { 8, 6, 60, h };
+    layout.tempo = { 76, 6, juce::jmin (tempoTextWidth, 288) + 12, h };
+    layout.exportButton = { layout.tempo.getRight() + 8, 6, exportTextWidth + 12, h };
+    return layout;
+}
+
+bool isExportKey (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+    return key.getModifiers().withoutMouseButtons() == juce::ModifierKeys (juce::ModifierKeys::commandModifier)
+           && (code == 'e' || (code < 256 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == 'e'));
+}
+
+TwStandaloneWindow::TwStandaloneWindow (const juce::String& title, juce::Colour colour, juce::PropertiesFile& settings)
+    : juce::StandaloneFilterWindow (title, colour, &settings, false, {}, nullptr, {}, false)
+{
+    tempo = std::make_unique<TempoController> (settings, TempoEnvironment::forHolder (*pluginHolder));
+    tempo->onChange = [this] { onTempoChanged(); };
+
+    tempoButton.setButtonText (tempo->buttonText());
+    tempoButton.setTriggeredOnMouseDown (true);
+    tempoButton.onClick = [this] { tempo->showMenu (tempoButton); };
+    juce::Component::addAndMakeVisible (tempoButton);
+
+    exportButton.setComponentID ("d234_export");
+    exportButton.onClick = [this] { exportPerformance(); };
+    juce::Component::addAndMakeVisible (exportButton);
+
+    startTimer (250);
+    resized();
+}
+
+TwStandaloneWindow::~TwStandaloneWindow()
+{
+    stopTimer();
+    // The console's hooks reach the tempo controller; empty them before it goes, since the
+    // console lives on until JUCE's part of the window deletes its content.
+    if (attachedConsole != nullptr)
+    {
+        auto& controller = attachedConsole->getView().getController();
+        controller.hooks = {};
+        controller.hooksAttached = false;
+    }
+    tempo.reset();
+}
+
+juce::Button* TwStandaloneWindow::findOptionsButton()
+{
+    // JUCE keeps its Options button private; it is the one child button with that text.
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            if (button != &tempoButton && button != &exportButton && button->getButtonText() == "Options")
+                return button;
+    return nullptr;
+}
+
+void TwStandaloneWindow::resized()
+{
+    juce::StandaloneFilterWindow::resized();
+    const int h = getTitleBarHeight() - 8;
+    const auto layout = layOutTitleBar (getTitleBarHeight(), tempoButton.getBestWidthForHeight (h),
+                                        exportButton.getBestWidthForHeight (h));
+    if (auto* options = findOptionsButton())
+        options->setBounds (layout.options);
+    tempoButton.setBounds (layout.tempo);
+    exportButton.setBounds (layout.exportButton);
+}
+
+void TwStandaloneWindow::onTempoChanged()
+{
+    const auto text = tempo->buttonText();
+    if (text != tempoButton.getButtonText())
+        tempoButton.setButtonText (text);
+    resized();
+}
+
+bool TwStandaloneWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (isExportKey (key))
+    {
+        exportPerformance();
+        return true;
+    }
+    return false;
+}
+
+void TwStandaloneWindow::timerCallback()
+{
+    attachConsole();
+    refreshExportButton();
+}
+
+void TwStandaloneWindow::refreshExportButton()
+{
+    float alpha = 0.5f;
+    juce::String tip;
+    if (auto* p = ourProcessor (getPluginHolder()))
+    {
+        tip = p->exportUnavailableReason();
+        if (tip.isEmpty())
+        {
+            alpha = 1.0f;
+            tip = "Export the last performance as a MIDI file";
+        }
+    }
+    // The component keeps its alpha in eight bits, so 0.5 reads back as 0.502.
+    if (std::abs (exportButton.getAlpha() - alpha) > 0.01f)
+        exportButton.setAlpha (alpha);
+    if (exportButton.getTooltip() != tip)
+        exportButton.setTooltip (tip);
+}
+
+void TwStandaloneWindow::exportPerformance()
+{
+    auto* p = ourProcessor (getPluginHolder());
+    if (p == nullptr)
+        return;
+    p->exportResultInteractive ([] (const juce::String& text, bool ok)
+    {
+        juce::AlertWindow::showMessageBoxAsync (ok ? juce::MessageBoxIconType::InfoIcon : juce::MessageBoxIconType::WarningIcon,
+                                                ok ? "Exported" : "Export", text);
+    });
+}
+
+void TwStandaloneWindow::showAppMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, TRANS ("Audio/MIDI Settings..."));
+    menu.addSeparator();
+    menu.addItem (2, TRANS ("Save current state..."));
+    menu.addItem (3, TRANS ("Load a saved state..."));
+    menu.addSeparator();
+    menu.addItem (4, TRANS ("Reset to default state"));
+
+    juce::Component::SafePointer<TwStandaloneWindow> safeThis (this);
+    menu.showMenuAsync (juce::PopupMenu::Options(), [safeThis] (int result)
+    {
+        if (safeThis != nullptr && result != 0)
+            safeThis->handleMenuResult (result);
+    });
+}
+
+void TwStandaloneWindow::attachConsole()
+{
+    auto* holder = getPluginHolder();
+    auto* processor = holder != nullptr ? holder->processor.get() : nullptr;
+    if (processor == nullptr)
+        return;
+    auto* console = dynamic_cast<tw::console::TwConsolePluginEditor*> (processor->getActiveEditor());
+    if (console == nullptr || attachedConsole.getComponent() == console)
+        return;
+
+    attachedConsole = console;
+
+    tw::console::StandaloneHooks hooks;
+    hooks.showAppMenu = [this] { showAppMenu(); };
+    hooks.getTempoSource = [this] { return (int) tempo->getSource(); };
+    hooks.setTempoSource = [this] (int s) { tempo->handleMenuResult (s == 0 ? 1 : s == 1 ? 2 : 3); };
+    hooks.getBpm = [this] { return tempo->getManualBpm(); };
+    hooks.askManualBpm = [this] { tempo->askManualBpm(); };
+    hooks.clockStatusText = [this] { return tempo->consoleClockText(); };
+    hooks.showClockMenu = [this] { tempo->consoleShowDeviceMenu(); };
+    hooks.canExport = [this]
+    {
+        auto* p = ourProcessor (getPluginHolder());
+        return p != nullptr && p->exportUnavailableReason().isEmpty();
+    };
+    hooks.exportStatusText = [this]
+    {
+        auto* p = ourProcessor (getPluginHolder());
+        return p != nullptr ? p->exportUnavailableReason() : juce::String();
+    };
+    hooks.exportPerformance = [this] { exportPerformance(); };
+
+    auto& controller = console->getView().getController();
+    controller.hooks = std::move (hooks);
+    controller.hooksAttached = true;
+    controller.signature.clear();
+    controller.refresh();
+
+    tempoButton.setVisible (false);
+    exportButton.setVisible (false);
+    if (auto* options = findOptionsButton())
+        options->setVisible (false);
+}
+
+} // namespace tw_app

@@ -1,0 +1,298 @@
+#include "app/TarnwellApp.h"
+#include "app/TwStandaloneWindow.h"
+#include "console/TwConsolePluginEditor.h"
+#include "processor/Zn4RecordProcessor.h"
+
+#include <gtest/gtest.h>
+
+using tw_app::TwStandaloneWindow;
+
+namespace
+{
+// An audio device that plays only when the test pulls a block, as a sound card's callback would.
+class FakeDevice final : public juce::AudioIODevice
+{
+public:
+    FakeDevice() : juce::AudioIODevice ("Fake Out", "Fake") {}
+    ~FakeDevice() override { close(); }
+
+    juce::StringArray getOutputChannelNames() override { return { "L", "R" }; }
+    juce::StringArray getInputChannelNames() override { return {}; }
+    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
+    juce::Array<int> getAvailableBufferSizes() override { return { 512 }; }
+    int getDefaultBufferSize() override { return 512; }
+    juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { opened = true; return {}; }
+    void close() override { stop(); opened = false; }
+    bool isOpen() override { return opened; }
+    void start (juce::AudioIODeviceCallback* cb) override
+    {
+        if (cb != nullptr)
+            cb->audioDeviceAboutToStart (this);
+        callback = cb;
+    }
+    void stop() override
+    {
+        if (auto* cb = std::exchange (callback, nullptr))
+            cb->audioDeviceStopped();
+    }
+    bool isPlaying() override { return callback != nullptr; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return 512; }
+    double getCurrentSampleRate() override { return 48000.0; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return 3; }
+    juce::BigInteger getActiveInputChannels() const override { return 0; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+
+    void pull()
+    {
+        float left[512] {}, right[512] {};
+        float* outs[] = { left, right };
+        if (callback != nullptr)
+            callback->audioDeviceIOCallbackWithContext (nullptr, 0, outs, 2, 512, {});
+    }
+
+    static FakeDevice* current;
+
+private:
+    bool opened = false;
+    juce::AudioIODeviceCallback* callback = nullptr;
+};
+FakeDevice* FakeDevice::current = nullptr;
+
+class FakeDeviceType final : public juce::AudioIODeviceType
+{
+public:
+    FakeDeviceType() : juce::AudioIODeviceType ("Fake") {}
+    void scanForDevices() override {}
+    juce::StringArray getDeviceNames (bool forInput) const override { return forInput ? juce::StringArray() : juce::StringArray ("Fake Out"); }
+    int getDefaultDeviceIndex (bool) const override { return 0; }
+    int getIndexOfDevice (juce::AudioIODevice* d, bool asInput) const override { return d != nullptr && ! asInput ? 0 : -1; }
+    bool hasSeparateInputsAndOutputs() const override { return true; }
+    juce::AudioIODevice* createDevice (const juce::String& out, const juce::String&) override
+    {
+        if (out != "Fake Out" && out.isNotEmpty())
+            return nullptr;
+        return FakeDevice::current = new FakeDevice();
+    }
+};
+
+struct WindowRig
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("window.settings");
+    std::unique_ptr<juce::PropertiesFile> settings = std::make_unique<juce::PropertiesFile> (file, tw_app::TarnwellApp::settingsOptions());
+    std::unique_ptr<TwStandaloneWindow> window = std::make_unique<TwStandaloneWindow> ("Tarnwell", juce::Colours::darkgrey, *settings);
+
+    ~WindowRig()
+    {
+        window.reset();
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        pump();
+        settings.reset();
+        file.deleteFile();
+    }
+
+    Zn4RecordProcessor& processor() { return *dynamic_cast<Zn4RecordProcessor*> (window->getAudioProcessor()); }
+
+    static void pump (int ms = 100) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    static juce::AlertWindow* alert (const juce::String& title)
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* a = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                if (a->getName() == title)
+                    return a;
+        return nullptr;
+    }
+};
+
+zn3::Schedule::Event note (double seconds, int status)
+{
+    zn3::Schedule::Event e;
+    e.seconds = seconds;
+    e.bytes[0] = (std::uint8_t) status;
+    e.bytes[1] = 60;
+    e.bytes[2] = status == 0x90 ? 100 : 0;
+    e.length = 3;
+    return e;
+}
+} // namespace
+
+TEST (StandaloneWindow, ExportKeyIsTheCommandModifierWithEInEitherCase)
+{
+    using juce::KeyPress;
+    using juce::ModifierKeys;
+    struct Case { KeyPress key; bool exports; };
+    const Case cases[] {
+        { KeyPress ('e', ModifierKeys::commandModifier, 0), true },
+        { KeyPress ('E', ModifierKeys::commandModifier, 0), true },
+        { KeyPress ('e', ModifierKeys::commandModifier | ModifierKeys::shiftModifier, 0), false },
+        { KeyPress ('e', ModifierKeys::altModifier, 0), false },
+        { KeyPress ('e'), false },
+        { KeyPress ('s', ModifierKeys::commandModifier, 0), false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (tw_app::isExportKey (c.key), c.exports) << c.key.getTextDescription();
+}
+
+TEST (StandaloneWindow, TitleBarButtonsFollowTheTempoTextWidth)
+{
+    struct Case { int tempoFit, tempoWidth; };
+    for (auto c : { Case { 80, 92 }, Case { 288, 300 }, Case { 400, 300 } })
+    {
+        const auto layout = tw_app::layOutTitleBar (34, c.tempoFit, 50);
+        EXPECT_EQ (layout.options, juce::Rectangle<int> (8, 6, 60, 26));
+        EXPECT_EQ (layout.tempo, juce::Rectangle<int> (76, 6, c.tempoWidth, 26));
+        EXPECT_EQ (layout.exportButton, juce::Rectangle<int> (76 + c.tempoWidth + 8, 6, 62, 26));
+    }
+}
+
+TEST (StandaloneWindow, CtrlEWithoutAPerformanceShowsTheRefusal)
+{
+    WindowRig rig;
+    rig.window->refreshExportButton();
+    EXPECT_NEAR (rig.window->getExportButton().getAlpha(), 0.5f, 0.01f);
+    EXPECT_EQ (rig.window->getExportButton().getTooltip(), "Perform first, then Export writes that performance.");
+
+    EXPECT_TRUE (rig.window->keyPressed (juce::KeyPress ('e', juce::ModifierKeys::commandModifier, 0)));
+    WindowRig::pump();
+    auto* box = WindowRig::alert ("Export");
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getDescription(), "Export. Perform first, then Export writes that performance.");
+}
+
+TEST (StandaloneWindow, EitherEditorGetsTempoAndExport)
+{
+    WindowRig rig;
+    rig.window->attachConsole();
+    auto* console = dynamic_cast<tw::console::TwConsolePluginEditor*> (rig.processor().getActiveEditor());
+    if (console == nullptr)
+    {
+        // The classic editor keeps the window's own title-bar buttons.
+        EXPECT_TRUE (rig.window->getTempoButton().isVisible());
+        EXPECT_TRUE (rig.window->getExportButton().isVisible());
+        EXPECT_EQ (rig.window->getTempoButton().getButtonText(), "Tempo: File");
+        return;
+    }
+
+    auto& controller = console->getView().getController();
+    EXPECT_TRUE (controller.hooksAttached);
+    EXPECT_FALSE (rig.window->getTempoButton().isVisible());
+    EXPECT_EQ (controller.hooks.getTempoSource(), 0);
+    controller.hooks.setTempoSource (1);
+    EXPECT_EQ (controller.hooks.getTempoSource(), 1);
+    EXPECT_DOUBLE_EQ (controller.hooks.getBpm(), 120.0);
+    EXPECT_FALSE (controller.hooks.canExport());
+    EXPECT_EQ (controller.hooks.exportStatusText(), "Perform first, then Export writes that performance.");
+
+    // A reset builds a new processor and console; the next tick attaches that one too.
+    rig.window->handleMenuResult (4);
+    rig.window->attachConsole();
+    auto* fresh = dynamic_cast<tw::console::TwConsolePluginEditor*> (rig.processor().getActiveEditor());
+    ASSERT_NE (fresh, nullptr);
+    EXPECT_TRUE (fresh->getView().getController().hooksAttached);
+    EXPECT_FALSE (rig.window->getExportButton().isVisible());
+}
+
+TEST (StandaloneWindow, SendNowPlaysTheScheduleThroughTheAudioDevice)
+{
+    WindowRig rig;
+    auto& devices = rig.window->getDeviceManager();
+    devices.addAudioDeviceType (std::make_unique<FakeDeviceType>());
+    devices.setCurrentAudioDeviceType ("Fake", true);
+    ASSERT_NE (FakeDevice::current, nullptr);
+    ASSERT_TRUE (FakeDevice::current->isPlaying());
+
+    auto& p = rig.processor();
+    rig.window->getTempoController()->tick();
+    p.refreshTempo();
+    FakeDevice::current->pull();
+    auto schedule = std::make_unique<zn3::Schedule>();
+    schedule->events = { note (0.1, 0x90), note (0.3, 0x80) };
+    p.installSchedule (std::move (schedule), {});
+    p.workflow.state = tw::PerformanceReady;
+    p.workflow.performedFingerprint = p.workflow.fingerprint();
+
+    ASSERT_EQ (p.sendNow(), "");
+    int blocks = 0;
+    for (; blocks < 100 && ! p.player.isHeld (0, 60); ++blocks)
+        FakeDevice::current->pull();
+    EXPECT_NEAR (blocks * 512 / 48000.0, 0.1, 512 / 48000.0 * 1.5);
+    for (; blocks < 200 && p.player.isHeld (0, 60); ++blocks)
+        FakeDevice::current->pull();
+    EXPECT_FALSE (p.player.isHeld (0, 60));
+    EXPECT_NEAR (blocks * 512 / 48000.0, 0.3, 512 / 48000.0 * 1.5);
+}
+
+TEST (TarnwellApp, SettingsRoundTripThroughTheUsersFile)
+{
+    // The tests' HOME is a folder of their own.
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto expected = juce::File ("~/.Tarnwell/Tarnwell.settings");
+    {
+        juce::ApplicationProperties props;
+        props.setStorageParameters (tw_app::TarnwellApp::settingsOptions());
+        auto* user = props.getUserSettings();
+        EXPECT_EQ (user->getFile(), expected);
+        user->setValue ("d227.tempoSource", "manual");
+        user->setValue ("d227.manualBpm", 98.76);
+        user->setValue ("d227.clockInputId", "24-0");
+        user->setValue ("d227.clockInputName", "DAW Sync");
+        props.saveIfNeeded();
+    }
+    ASSERT_TRUE (expected.existsAsFile());
+    EXPECT_TRUE (juce::parseXML (expected) != nullptr);
+
+    juce::ApplicationProperties again;
+    again.setStorageParameters (tw_app::TarnwellApp::settingsOptions());
+    tw_app::TempoEnvironment env;
+    env.listInputs = [] { return juce::Array<juce::MidiDeviceInfo>(); };
+    tw_app::TempoController tempo (*again.getUserSettings(), env);
+    EXPECT_EQ (tempo.getSource(), tw_app::TempoSource::manual);
+    EXPECT_DOUBLE_EQ (tempo.getManualBpm(), 98.76);
+    tempo.handleMenuResult (3);
+    EXPECT_EQ (tempo.getInputError(), "Unavailable: DAW Sync");
+    EXPECT_EQ (again.getUserSettings()->getValue ("d227.tempoSource"), "clock");
+    expected.getParentDirectory().deleteRecursively();
+}
+
+TEST (TarnwellApp, NamesTheMidiOutputOnceAndWritesItsSettingsOnTheWayOut)
+{
+    const auto file = juce::File ("~/.Tarnwell/Tarnwell.settings");
+    // The application object expects to be the program's own; a quit request would stop this test
+    // process's message loop for good, so the test takes the application down by shutdown alone.
+    const auto previous = std::exchange (juce::JUCEApplicationBase::createInstance,
+                                         [] { return static_cast<juce::JUCEApplicationBase*> (nullptr); });
+    {
+        tw_app::TarnwellApp app;
+        app.initialise ({});
+        auto* window = app.getWindow();
+        ASSERT_NE (window, nullptr);
+        auto& p = *dynamic_cast<Zn4RecordProcessor*> (window->getAudioProcessor());
+
+        app.serviceMidiOutput();
+        EXPECT_EQ (p.midiOutputName, "none selected");
+        EXPECT_EQ (p.diagnostics->midiOutputName, "none selected");
+
+        // An unchanged name leaves the published record alone.
+        p.diagnostics->midiOutputName = "left alone";
+        app.serviceMidiOutput();
+        EXPECT_EQ (p.diagnostics->midiOutputName, "left alone");
+
+        window->getTempoController()->handleMenuResult (2);
+        app.shutdown();
+        EXPECT_EQ (app.getWindow(), nullptr);
+    }
+    juce::JUCEApplicationBase::createInstance = previous;
+    ASSERT_TRUE (file.existsAsFile());
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    juce::StringArray keys;
+    for (auto* value : xml->getChildIterator())
+        keys.add (value->getStringAttribute ("name"));
+    for (auto key : { "d227.tempoSource", "windowX", "windowY", "audioSetup" })
+        EXPECT_TRUE (keys.contains (key)) << key;
+    file.getParentDirectory().deleteRecursively();
+}

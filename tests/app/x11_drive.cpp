@@ -1,0 +1,139 @@
+// Drives the program's windows under Xvfb the way a user would, with plain Xlib:
+//   x11_drive wait <title> <seconds>    waits until a window of that title exists
+//   x11_drive ctrl-e <title>            presses Ctrl+E in that window
+//   x11_drive close <title>             asks that window to close, as its close button does
+//   x11_drive atoms                     creates a window manager's atoms and holds them until killed
+// Exit status 0 on success, 1 when the window never appeared.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include "WindowManagerAtoms.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace
+{
+std::string titleOf (Display* display, Window window)
+{
+    // JUCE stores the title as UTF8_STRING, which XFetchName does not read.
+    std::string title;
+    XTextProperty property {};
+    if (XGetWMName (display, window, &property) == 0 || property.value == nullptr)
+        return title;
+    char** list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList (display, &property, &list, &count) >= Success && list != nullptr)
+    {
+        if (count > 0 && list[0] != nullptr)
+            title = list[0];
+        XFreeStringList (list);
+    }
+    XFree (property.value);
+    return title;
+}
+
+Window find (Display* display, Window parent, const std::string& title)
+{
+    if (titleOf (display, parent) == title)
+        return parent;
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree (display, parent, &root, &up, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+            found = find (display, children[i], title);
+        if (children != nullptr)
+            XFree (children);
+    }
+    return found;
+}
+
+void sendKey (Display* display, Window window, int type, KeySym key, unsigned int state)
+{
+    XKeyEvent event {};
+    event.type = type;
+    event.display = display;
+    event.window = window;
+    event.root = DefaultRootWindow (display);
+    event.subwindow = None;
+    event.time = CurrentTime;
+    event.same_screen = True;
+    event.state = state;
+    event.keycode = XKeysymToKeycode (display, key);
+    XSendEvent (display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, reinterpret_cast<XEvent*> (&event));
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+    {
+        std::fprintf (stderr, "no display\n");
+        return 2;
+    }
+    if (argc == 2 && std::strcmp (argv[1], "atoms") == 0)
+    {
+        internWindowManagerAtoms (display);
+        for (;;)
+            std::this_thread::sleep_for (std::chrono::seconds (60));
+    }
+    if (argc < 3)
+    {
+        std::fprintf (stderr, "usage: x11_drive atoms | wait|ctrl-e|close <title> [seconds]\n");
+        return 2;
+    }
+
+    const std::string command = argv[1], title = argv[2];
+    const double seconds = argc > 3 ? std::atof (argv[3]) : 0.0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds ((long) (seconds * 1000));
+
+    Window window = 0;
+    for (;;)
+    {
+        window = find (display, DefaultRootWindow (display), title);
+        if (window != 0 || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    }
+    if (window == 0)
+    {
+        XCloseDisplay (display);
+        return 1;
+    }
+
+    if (command == "ctrl-e")
+    {
+        // JUCE tracks Ctrl from the Control key's own press, as from a real keyboard.
+        XSetInputFocus (display, window, RevertToParent, CurrentTime);
+        XSync (display, False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (200));
+        sendKey (display, window, KeyPress, XK_Control_L, 0);
+        sendKey (display, window, KeyPress, XK_e, ControlMask);
+        sendKey (display, window, KeyRelease, XK_e, ControlMask);
+        sendKey (display, window, KeyRelease, XK_Control_L, ControlMask);
+    }
+    else if (command == "close")
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent (display, window, False, NoEventMask, &event);
+    }
+    XSync (display, False);
+    XCloseDisplay (display);
+    return 0;
+}
