@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Renders the console at scale steps 0 and 4 into docs/console-step0.png and docs/console-step4.png,
+# and after a Perform of a short melody into docs/console-performed.png,
 # on a virtual 1920 x 1200 screen. Builds the renderer first; set TW_BUILD_DIR to use another build.
 set -euo pipefail
 

@@ -112,12 +112,9 @@ void Zn4RecordProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
 juce::AudioProcessorEditor* Zn4RecordProcessor::createEditor()
 {
-    // The console takes over from the classic editor once its controls answer to the mouse and
-    // keys; until then it is only drawn, by its own tests and screenshots.
-    constexpr bool consoleAnswersInput = false;
-    if (consoleAnswersInput)
-        if (auto console = tw::console::createConsoleEditor (*this))
-            return console.release();
+    // The console when it binds to this build's skin and manifest; the classic editor otherwise.
+    if (auto console = tw::console::createConsoleEditor (*this))
+        return console.release();
     return new tw::TwPluginEditor (*this);
 }
 

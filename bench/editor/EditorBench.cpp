@@ -108,7 +108,7 @@ struct LargestEditor
         processor->rollModel.sourceNotes = big.model.sourceNotes;
         processor->rollModel.performedNotes = big.model.performedNotes;
         *processor->expressionLanes = big.lanes;
-        window.reset (processor->createEditor());
+        window = std::make_unique<tw::TwPluginEditor> (*processor);
         classic = dynamic_cast<tw::TwPluginEditor*> (window.get());
         window->setSize (tw::editorSizing::limitWidth, tw::editorSizing::limitHeight);
     }

@@ -1,24 +1,46 @@
 #pragma once
 
+#include "console/native/ConsoleLaneModel.h"
+#include "console/resources/ConsoleText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
 
 namespace tw::console
 {
 
-/** The console's piano roll over the roll's recess in the plaque. */
+/** The console's piano roll over the roll's recess in the plaque: source and performed notes,
+    the beat grid, octave labels, a legend and the playhead. It pans and zooms its own window. */
 class ConsoleRollView final : public juce::Component,
                               public juce::SettableTooltipClient
 {
 public:
-    ConsoleRollView()
-    {
-        setTitle ("Piano roll");
-        // Linux and Windows have no pinch gesture for plug-in windows: Ctrl with the wheel zooms.
-        setTooltip ("Scroll to move along the phrase. Ctrl-scroll to zoom. Drag to move. "
-                    "Double-click to fit the whole phrase.");
-    }
+    ConsoleRollView (ConsoleLaneModel& modelToShow, const ConsoleText& textToUse, std::function<double()> playhead);
+
+    std::function<void()> onViewChanged;
+
+    /** Zoom by factor about a roll x: the time under it stays put. */
+    void zoomAround (float x, double factor);
+
+    /** The strip a playhead at these seconds covers, in this view's pixels. */
+    juce::Rectangle<int> playheadStrip (double seconds) const;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseMagnify (const juce::MouseEvent&, float scaleFactor) override;
+    void paint (juce::Graphics&) override;
 
 private:
+    void viewChanged();
+
+    ConsoleLaneModel& model;
+    const ConsoleText& text;
+    std::function<double()> playheadSeconds;
+    juce::Point<float> lastMouse;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleRollView)
 };
 

@@ -2,17 +2,34 @@
 
 #include <gtest/gtest.h>
 
+// Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
+#include "../app/WindowManagerAtoms.h"
+
 namespace
 {
 
-// Fonts and images use JUCE singletons that only a GUI initialiser releases at the end.
+// Fonts and images use JUCE singletons that only a GUI initialiser releases at the end. The
+// window manager's atoms are made first, so that a console on a real window opens on a bare Xvfb.
 class JuceEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override { juce.reset(); }
+    void SetUp() override
+    {
+        display = XOpenDisplay (nullptr);
+        if (display != nullptr)
+            internWindowManagerAtoms (display);
+        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+
+    void TearDown() override
+    {
+        juce.reset();
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
 
 private:
+    Display* display = nullptr;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
 };
 

@@ -33,7 +33,8 @@ struct ClassicEndToEnd : ::testing::Test
 
     void open()
     {
-        window.reset (processor->createEditor());
+        // The classic editor itself: the processor opens the console wherever the console binds.
+        window = std::make_unique<tw::TwPluginEditor> (*processor);
         plugin = dynamic_cast<tw::TwPluginEditor*> (window.get());
         ASSERT_NE (plugin, nullptr);
         window->setSize (1280, 800);

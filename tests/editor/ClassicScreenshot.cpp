@@ -62,9 +62,7 @@ int main (int argc, char** argv)
     if (auto error = processor->perform (processor->selection->midiMode); error.isNotEmpty())
         return fail ("perform: " + error);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
-    if (dynamic_cast<tw::TwPluginEditor*> (editor.get()) == nullptr)
-        return fail ("the processor did not open the classic editor");
+    std::unique_ptr<juce::AudioProcessorEditor> editor (std::make_unique<tw::TwPluginEditor> (*processor));
     editor->setSize (1280, 800);
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);

@@ -157,7 +157,7 @@ TEST_F (PluginEditor, OpensClassicAtTheSavedSize)
 {
     processor->shellState->editorWidth = 1000;
     processor->shellState->editorHeight = 600;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (std::make_unique<tw::TwPluginEditor> (*processor));
     auto* classic = dynamic_cast<tw::TwPluginEditor*> (editor.get());
     ASSERT_NE (classic, nullptr);
 
@@ -171,7 +171,7 @@ TEST_F (PluginEditor, OpensClassicAtTheSavedSize)
 
 TEST_F (PluginEditor, WithoutSavedSizeStartsFromTheDisplayAndSteps)
 {
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (std::make_unique<tw::TwPluginEditor> (*processor));
     auto& classic = dynamic_cast<tw::TwPluginEditor&> (*editor);
     const auto display = tw::TwPluginEditor::primaryDisplay();
     const auto start = tw::editorSizing::startSize (display, 968);

@@ -103,13 +103,9 @@ int main (int argc, char** argv)
     tw::test::writeMelody (melody, tw::test::twelvePitches());
 
     Zn4RecordProcessor processor { juce::File (TW_BUNDLE_CONTENTS) };
-    std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
-    auto* editor = dynamic_cast<tw::TwPluginEditor*> (created.get());
-    if (editor == nullptr)
-    {
-        std::fprintf (stderr, "the processor did not build the classic editor\n");
-        return 1;
-    }
+    // The classic editor itself: the processor opens the console wherever the console binds.
+    auto created = std::make_unique<tw::TwPluginEditor> (processor);
+    auto* editor = created.get();
 
     editor->setName ("Tarnwell classic editor");
     editor->setSize (1280, 800);
