@@ -212,6 +212,23 @@ void BM_ConsoleLaneRebuild (benchmark::State& state)
     }
 }
 
+// The check every fourth tick makes when nothing changed: the content hash over notes and points.
+void BM_ConsoleLaneUnchangedCheck (benchmark::State& state)
+{
+    auto& f = *current;
+    if (! f.ready)
+        return state.SkipWithError ("the console did not load");
+
+    f.fill (600.0);
+    ConsoleLaneModel model (*f.host);
+    model.rebuild();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (model.rebuild());
+
+    setTickFraction (state);
+}
+
 // One 33 ms tick of an idle console: snapshot, state, signature, nothing published.
 void BM_ConsoleControllerIdleTick (benchmark::State& state)
 {
@@ -237,6 +254,7 @@ BENCHMARK (BM_ConsolePlayheadFrame)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ConsoleCanvasUnderPlayheadStrips)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ConsoleLanePaintByPhraseLength)->Arg (10)->Arg (600)->Arg (6000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ConsoleLaneRebuild)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ConsoleLaneUnchangedCheck)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ConsoleControllerIdleTick)->Unit (benchmark::kMicrosecond);
 
 } // namespace

@@ -105,6 +105,8 @@ juce::uint64 ConsoleLaneModel::contentHashOf (const RollModel& r, const Expressi
     mix (roundHalfAway (r.beatsPerSecond * 1000.0));
     mix ((juce::int64) r.beatsPerBar * 1000);
     mix ((juce::int64) (l.velocity.size() + l.cc11.size() + l.pressure.size() + l.pitch.size() + l.timbre.size()) * 1000);
+    // A new Perform of the same notes can keep every count and move only the curves' values.
+    mix ((juce::int64) l.revision);
     return h;
 }
 

@@ -27,6 +27,7 @@ void ExpressionLanes::clear()
     timbre.clear();
     endSeconds = 0.0;
     pitchScale = 2.0;
+    ++revision;
 }
 
 } // namespace tw

@@ -51,6 +51,9 @@ struct ExpressionLanes
     std::vector<LanePoint> other; // stays empty: what an unknown lane id yields
     double endSeconds = 0.0;
     double pitchScale = 2.0;
+    // Raised whenever the lanes are emptied or filled anew, so a view can tell a new set of points
+    // (another Perform of the same notes keeps every count) without reading them all.
+    juce::uint32 revision = 0;
 
     const std::vector<LanePoint>& lane (const juce::String& id) const;
     std::size_t totalPoints() const;

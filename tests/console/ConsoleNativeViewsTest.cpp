@@ -154,6 +154,13 @@ TEST (ConsoleRoll, ContentHashIsStableAndSeesEveryNote)
     EXPECT_EQ (a, ConsoleLaneModel::contentHashOf (roll, lanes));
     roll.sourceNotes[0].note = 126;
     EXPECT_NE (a, ConsoleLaneModel::contentHashOf (roll, lanes));
+
+    // Another Perform of the same notes: the lanes are filled anew with as many points.
+    lanes.pressure.push_back ({ 0.5, 0.25, 2 });
+    const auto b = ConsoleLaneModel::contentHashOf (roll, lanes);
+    lanes.clear();
+    lanes.pressure.push_back ({ 0.5, 0.75, 2 });
+    EXPECT_NE (b, ConsoleLaneModel::contentHashOf (roll, lanes));
 }
 
 } // namespace
