@@ -1,8 +1,8 @@
 #pragma once
 
-#include <X11/Xlib.h>
+#include "tests/WindowManagerAtomNames.h"
 
-#include <initializer_list>
+#include <X11/Xlib.h>
 
 // A bare Xvfb has no window manager, so the atoms a window manager would bring do not exist.
 // JUCE looks them up without creating them: without them its windows carry no close protocol and
@@ -10,8 +10,7 @@
 // Creating them, and keeping a connection open so the server keeps them, stands in for the manager.
 inline void internWindowManagerAtoms (Display* display)
 {
-    for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+    for (const char* name : tw::test::windowManagerAtomNames)
         XInternAtom (display, name, False);
     XSync (display, False);
 }

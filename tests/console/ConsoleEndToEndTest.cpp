@@ -1,5 +1,5 @@
 #include "ConsoleFixtures.h"
-#include "ConsoleMelody.h"
+#include "tests/DemoMelody.h"
 
 #include "console/TwConsolePluginEditor.h"
 #include "console/control/ConsoleHotspot.h"
@@ -27,7 +27,7 @@ TEST (ConsoleEndToEnd, PerformFromTheConsoleFillsTheLanes)
     const juce::TemporaryFile scratch ("melody");
     scratch.getFile().createDirectory();
     const auto melody = scratch.getFile().getChildFile ("melody.mid");
-    testing::writeMelody (melody);
+    tw::test::writeDemoMelody (melody);
 
     Zn4RecordProcessor processor (juce::File (TW_BUNDLE_CONTENTS));
     processor.selection->midiMode = "mpe";

@@ -7,36 +7,12 @@
 #include "BareXDisplay.h"
 #include "editor/shell/TwPluginEditor.h"
 #include "processor/Zn4RecordProcessor.h"
-
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "tests/DemoMelody.h"
 
 #include <iostream>
 
 namespace
 {
-void writeMelody (const juce::File& file)
-{
-    juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
-    const int pitches[] = { 60, 62, 64, 67, 69, 67, 64, 62, 60, 64, 67, 72, 71, 67, 64, 60 };
-    const double lengths[] = { 1, 0.5, 0.5, 1, 1, 0.5, 0.5, 2, 1, 0.5, 0.5, 1, 1, 0.5, 0.5, 2 };
-    double at = 0.0;
-    for (int i = 0; i < 16; ++i)
-    {
-        const double ticks = lengths[i] * 480;
-        track.addEvent (juce::MidiMessage::noteOn (1, pitches[i], (juce::uint8) (72 + (i * 11) % 40)), at);
-        track.addEvent (juce::MidiMessage::noteOff (1, pitches[i]), at + ticks * 0.92);
-        at += ticks;
-    }
-    track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out, 1);
-}
-
 int fail (const juce::String& why)
 {
     std::cerr << why << std::endl;
@@ -52,7 +28,7 @@ int main (int argc, char** argv)
     const auto folder = scratch.getFile();
     folder.createDirectory();
     const auto melody = folder.getChildFile ("melody.mid");
-    writeMelody (melody);
+    tw::test::writeDemoMelody (melody);
 
     auto processor = std::make_unique<Zn4RecordProcessor> (juce::File (TW_BUNDLE_CONTENTS));
     processor->selection->midiMode = "mpe";

@@ -9,7 +9,7 @@
 #include "console/TwConsolePluginEditor.h"
 #include "processor/Zn4RecordProcessor.h"
 
-#include "../ConsoleMelody.h"
+#include "tests/DemoMelody.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,7 +41,7 @@ int renderPerformed (const juce::File& outputFolder)
     const juce::TemporaryFile scratch ("melody");
     scratch.getFile().createDirectory();
     const auto melody = scratch.getFile().getChildFile ("melody.mid");
-    tw::console::testing::writeMelody (melody);
+    tw::test::writeDemoMelody (melody);
 
     int result = 0;
     {

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 // Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
-#include "../app/WindowManagerAtoms.h"
+#include "tests/app/WindowManagerAtoms.h"
 
 namespace
 {
 
-// Fonts and images use JUCE singletons that only a GUI initialiser releases at the end. The
-// window manager's atoms are made first, so that a console on a real window opens on a bare Xvfb.
-class JuceEnvironment : public ::testing::Environment
+// One GUI initialiser for the whole test program: fonts and images use JUCE singletons that only it
+// releases at the end. The window manager's atoms are made first, so that windows open on a bare Xvfb.
+class GuiTestEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
@@ -33,6 +33,6 @@ private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
 };
 
-const auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
+const auto* const environment = ::testing::AddGlobalTestEnvironment (new GuiTestEnvironment);
 
 } // namespace

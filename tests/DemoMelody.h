@@ -2,11 +2,12 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-namespace tw::console::testing
+namespace tw::test
 {
 
-/** A short single-line melody at 120 BPM, written as a Standard MIDI File. */
-inline void writeMelody (const juce::File& file)
+/** The short single-line melody of the screenshots and end-to-end tests, 120 BPM in 4/4, written as
+    a Standard MIDI File. */
+inline void writeDemoMelody (const juce::File& file)
 {
     juce::MidiMessageSequence track;
     track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
@@ -32,4 +33,4 @@ inline void writeMelody (const juce::File& file)
     midi.writeTo (out, 1);
 }
 
-} // namespace tw::console::testing
+} // namespace tw::test
