@@ -67,6 +67,7 @@ juce::uint64 rollContentHash (const RollModel& model, const ExpressionLanes& lan
 {
     auto hash = rollNotesHash (model);
     mix (hash, (juce::uint64) lanes.totalPoints());
+    mix (hash, (juce::uint64) lanes.revision);
     mix (hash, lanes.endSeconds);
     mix (hash, shownLanes);
     mix (hash, showPerformed ? 1 : 0);

@@ -76,4 +76,12 @@ TEST (RefreshSignature, RollContentFollowsWhatTheRollDraws)
     lanes.velocity.clear();
     model.viewStart = 2.0;
     EXPECT_NE (base, tw::rollContentHash (model, lanes, { "velocity" }, true));
+    model.viewStart = 0.0;
+
+    // Another Perform of the same notes fills the lanes anew with as many points.
+    lanes.velocity.push_back ({ 0.0, 0.5, 0 });
+    const auto performed = tw::rollContentHash (model, lanes, { "velocity" }, true);
+    lanes.clear();
+    lanes.velocity.push_back ({ 0.0, 0.8, 0 });
+    EXPECT_NE (performed, tw::rollContentHash (model, lanes, { "velocity" }, true));
 }
