@@ -60,6 +60,13 @@ public:
     virtual juce::String performBlockedReason() = 0;
     virtual juce::String sendBlockedReason() = 0;
     virtual juce::StringArray restoreNotes() = 0;
+
+    // perform() returns once the Perform has started; it then runs while isPerforming() holds, and
+    // its result (the text perform() used to return) arrives as lastPerformResult() when
+    // performsFinished() moves on. An editor shows "Performing…" for as long as it runs.
+    virtual bool isPerforming() { return false; }
+    virtual int performsFinished() { return 0; }
+    virtual juce::String lastPerformResult() { return {}; }
 };
 
 } // namespace tw

@@ -76,12 +76,23 @@ juce::String ProcessorHost::logged (const juce::String& command, const juce::Str
 juce::String ProcessorHost::recordMidi()    { return logged ("Record MIDI", processor.recordMidi()); }
 juce::String ProcessorHost::stopRecording() { return logged ("Stop Recording", processor.stopRecording()); }
 juce::String ProcessorHost::importMidi()    { return logged ("Import MIDI", processor.importMidi()); }
-juce::String ProcessorHost::perform()       { return logged ("Perform", processor.perform (processor.selection->midiMode)); }
+juce::String ProcessorHost::perform()
+{
+    // An empty text means the Perform started: it is logged when its result arrives, after what the Perform logs;
+    // the processor outlives the editor, so the log is written even when the editor has closed.
+    auto& owner = processor;
+    auto text = owner.perform (owner.selection->midiMode, [&owner] (const juce::String& result) { owner.logCommand ("Perform", result); });
+    return text.isEmpty() ? text : logged ("Perform", text);
+}
 juce::String ProcessorHost::sendNow()       { return logged ("Send Now", processor.sendNow()); }
 juce::String ProcessorHost::stopSending()   { return logged ("Stop Sending", processor.stopSending()); }
 
 juce::String ProcessorHost::performBlockedReason() { return processor.workflow.performBlockedReason(); }
 juce::String ProcessorHost::sendBlockedReason()    { return processor.sendBlockedReason(); }
 juce::StringArray ProcessorHost::restoreNotes()    { return processor.restoreNotes; }
+
+bool ProcessorHost::isPerforming()                 { return processor.isPerforming(); }
+int ProcessorHost::performsFinished()              { return processor.performsFinished; }
+juce::String ProcessorHost::lastPerformResult()    { return processor.lastPerformResult; }
 
 } // namespace tw

@@ -57,6 +57,10 @@ public:
     juce::String sendBlockedReason() override;
     juce::StringArray restoreNotes() override;
 
+    bool isPerforming() override;
+    int performsFinished() override;
+    juce::String lastPerformResult() override;
+
 private:
     juce::String logged (const juce::String& command, const juce::String& result);
 

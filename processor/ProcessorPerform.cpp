@@ -8,16 +8,11 @@
 #include "processor/source/PrivateTempFolder.h"
 #include "processor/view/PerformanceViewModel.h"
 
+#include <cmath>
+
 // Perform: the request, the helper run, the reply checks, the piano exact pass and installation.
 
-namespace
-{
-    const char* const noMessageFailureText = "The helper reported a failure without saying why.";
-    const char* const timedOutText = "The helper did not finish in time and was stopped.";
-    const char* const overflowText = "The helper wrote more than a performance can hold and was stopped.";
-}
-
-juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
+juce::String Zn4RecordProcessor::perform (const juce::String& midiMode, PerformFinished finished)
 {
     refreshTempo();
 
@@ -47,14 +42,6 @@ juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
     auto fail = [this] (const juce::String& workflowText, const juce::String& userText)
     {
         workflow.failPerform (workflowText);
-        return userText;
-    };
-    auto failLogged = [this] (const juce::String& workflowText, const juce::String& source,
-                              const juce::String& logText, const juce::String& userText)
-    {
-        workflow.failPerform (workflowText);
-        diagnostics->appendMessage (source, logText);
-        publishDiagnostics();
         return userText;
     };
 
@@ -92,106 +79,112 @@ juce::String Zn4RecordProcessor::perform (const juce::String& midiMode)
     if (envelopeFile == juce::File() || ! envelopeFile.replaceWithText (envelope.text, false, false, nullptr))
     {
         envelopeFile.deleteFile();
-        return failLogged ("the request could not be written", "helper", "the request could not be written to the temporary folder",
-                           "The request could not be written to the temporary folder.");
+        workflow.failPerform ("the request could not be written");
+        diagnostics->appendMessage ("helper", "the request could not be written to the temporary folder");
+        publishDiagnostics();
+        return "The request could not be written to the temporary folder.";
     }
 
-    const double startMs = juce::Time::getMillisecondCounterHiRes();
-    tw::HelperProcess helper;
-    if (! helper.start ({ paths.launcherFile, envelopeFile.getFullPathName() }))
+    tw::PerformRequest request;
+    request.launcherFile = paths.launcherFile;
+    request.envelopeFile = envelopeFile;
+    request.helperTimeoutMs = helperTimeoutMs;
+    request.helperOutputBytes = helperOutputBytes;
+    request.midiMode = midiMode;
+    request.instrument = selection->instrument;
+    request.style = selection->style;
+    request.tempoBpm = tempoBpm;
+    request.beatsPerBar = timeSigNumerator;
+    request.sourceFile = sourceFilePath;
+    request.tempoKnown = tempoKnown;
+    request.sourceGeneration = sourceGeneration;
+    const auto original = originalTiming();
+    request.originalTimingValid = original.valid;
+    request.originalTimingGeneration = original.generation;
+    request.originalTimeFormat = original.timeFormat;
+    if (original.tempoEvents != nullptr)
+        request.originalTempoEvents = *original.tempoEvents;
+
+    // The helper, the reply and everything built from it run on the worker; the outcome comes back
+    // to the message thread, and only to a processor that still exists.
+    performFinished = std::move (finished);
+    performRunning.store (true, std::memory_order_release);
+    juce::WeakReference<Zn4RecordProcessor> self (this);
+    performWorker.start (std::move (request), [self, mpe = midiMode == "mpe"] (tw::PerformOutcome&& done)
     {
-        envelopeFile.deleteFile();
-        return failLogged ("the helper could not be launched", "helper", "the helper could not be launched",
-                           "Helper failed to start.");
-    }
+        auto outcome = std::make_shared<tw::PerformOutcome> (std::move (done));
+        juce::MessageManager::callAsync ([self, outcome, mpe]
+        {
+            if (auto* processor = self.get())
+                processor->finishPerformRun (*outcome, mpe);
+        });
+    });
+    return {};
+}
 
-    const auto run = helper.readAllAndWait (helperTimeoutMs, helperOutputBytes);
-    lastRun.prepareMs = juce::Time::getMillisecondCounterHiRes() - startMs;
-    envelopeFile.deleteFile();
+void Zn4RecordProcessor::finishPerformRun (tw::PerformOutcome& outcome, bool mpe)
+{
+    const auto text = installPerformOutcome (outcome, mpe);
+    performRunning.store (false, std::memory_order_release);
+    lastPerformResult = text;
+    ++performsFinished;
+    if (auto finished = std::move (performFinished))
+        finished (text);
+}
 
-    if (run.timedOut)
-        return failLogged ("the helper did not finish in time", "helper",
-                           "the helper did not finish within " + tw::millisecondsText (helperTimeoutMs / 1000.0) + " s and was stopped",
-                           timedOutText);
+juce::String Zn4RecordProcessor::installPerformOutcome (tw::PerformOutcome& outcome, bool mpe)
+{
+    if (outcome.helperRan)
+        lastRun.prepareMs = outcome.prepareMs;
+    if (outcome.replyCode.has_value())
+        lastRun.code = *outcome.replyCode;
+    if (outcome.runMessage.has_value())
+        lastRun.message = *outcome.runMessage;
 
-    if (run.overflowed)
+    if (outcome.failed)
     {
-        lastRun.message = tw::leadingText (run.output, 400);
-        return failLogged ("the helper wrote more than a reply can hold", "helper",
-                           "the helper wrote more than " + juce::String ((juce::int64) helperOutputBytes) + " bytes and was stopped",
-                           overflowText);
+        workflow.failPerform (outcome.workflowError);
+        if (outcome.logSource.isNotEmpty())
+        {
+            diagnostics->appendMessage (outcome.logSource, outcome.logText);
+            publishDiagnostics();
+        }
+        return outcome.userText;
     }
 
-    // parseReply refuses what juce::JSON::parse would misread (NUL bytes, broken UTF-8, numbers it
-    // overflows on) or could not read without exhausting the stack (nesting beyond the reply's own).
-    juce::var reply;
-    juce::String refusal;
-    tw::parseReply (run.output.data(), run.output.size(), reply, &refusal);
-    if (! tw::isJsonObject (reply))
-    {
-        lastRun.message = tw::leadingText (run.output, 400);
-        return failLogged ("the helper returned no parseable payload", "helper", helperErrorText ({}),
-                           refusal.isNotEmpty() ? refusal : juce::String ("Unparseable helper output."));
-    }
-
-    lastRun.code = reply["code"].toString();
-    if (reply["status"].toString() != "ok")
-    {
-        // Without a message an empty text would read as success to the caller.
-        lastRun.message = reply["message"].toString();
-        const auto userText = lastRun.message.isNotEmpty() ? lastRun.message : juce::String (noMessageFailureText);
-        return failLogged (userText, "error", helperErrorText (lastRun.code), userText);
-    }
-
-    auto performed = std::make_unique<zn3::Schedule>();
-    juce::String eventsError;
-    if (! readEvents (reply, *performed, eventsError))
-    {
-        lastRun.message = eventsError;
-        return fail ("the schedule could not be built: " + eventsError, eventsError);
-    }
-
-    {
-        TempoMap tempoMap;
-        const bool referenceLoaded = loadSendReference (tempoMap);
-        exactPassReport = runExactPass (*performed, tempoMap, selection->instrument, midiMode, selection->style, referenceLoaded);
-    }
+    exactPassReport = std::move (outcome.exactPass);
     if (exactPassReport.ran)
-    {
-        if (exactPassReport.status == "APPLIED")
-            if (auto* object = reply.getDynamicObject())
-                object->setProperty ("events", tw::scheduleAsReplyEvents (*performed));
         diagnostics->appendMessage ("pianov2", tw::exactPassLogText (exactPassReport));
-    }
 
-    lastRun.eventCount = (int) performed->events.size();
-    const auto& modulation = reply["host_modulation_permitted"];
-    performed->hostModulationPermitted = modulation.isBool() && static_cast<bool> (modulation);
-
-    if (const auto& capture = reply["capture"]; tw::isJsonObject (capture))
-    {
-        lastRun.describe = capture["describe"].toString();
-        lastRun.engineNotes = tw::replyCount (capture["note_count"]);
-    }
+    lastRun.eventCount = (int) outcome.schedule->events.size();
+    if (outcome.describe.has_value())
+        lastRun.describe = *outcome.describe;
+    if (outcome.engineNotes.has_value())
+        lastRun.engineNotes = *outcome.engineNotes;
     lastRun.sourceNotes = sourceNoteCount;
-    if (const auto& provenance = reply["provenance"]; tw::isJsonObject (provenance))
-    {
-        lastRun.hostModule = provenance["host_module"].toString();
-        lastRun.eventsSha256 = provenance["events_sha256"].toString();
-    }
+    if (outcome.hostModule.has_value())
+        lastRun.hostModule = *outcome.hostModule;
+    if (outcome.eventsSha256.has_value())
+        lastRun.eventsSha256 = *outcome.eventsSha256;
 
-    buildExpressionLanes (reply);
-    readEngineDiagnostics (reply);
+    tw::installPerformanceView (std::move (outcome.view), rollModel, *expressionLanes);
+    for (auto& line : outcome.engineLines)
+        diagnostics->appendMessage ("engine", line);
 
-    const bool mpe = midiMode == "mpe";
     mpeOutput.store (mpe, std::memory_order_release);
-    installSchedule (std::move (performed), readOriginalEvents (reply, mpe));
+    publishSchedules (std::move (outcome.schedule), std::move (outcome.originalEvents),
+                      outcome.timingLoaded, std::move (outcome.timing));
 
     lastRun.ok = true;
     workflow.finishPerform();
     diagnostics->appendMessage ("command", tw::performAcceptedText (lastRun.eventCount, lastRun.prepareMs));
     publishDiagnostics();
     return {};
+}
+
+void Zn4RecordProcessor::stopPerforming()
+{
+    performWorker.stop();
 }
 
 bool Zn4RecordProcessor::readEvents (const juce::var& reply, zn3::Schedule& target, juce::String& error)
@@ -218,6 +211,16 @@ void Zn4RecordProcessor::buildExpressionLanes (const juce::var& reply)
 void Zn4RecordProcessor::installSchedule (std::unique_ptr<zn3::Schedule> newSchedule,
                                           std::unique_ptr<zn3::Schedule> newOriginalEvents)
 {
+    TempoMap timing;
+    const bool loaded = newSchedule != nullptr && juce::File::isAbsolutePath (sourceFilePath)
+                        && tw::loadSourceTiming (juce::File (sourceFilePath), tempoKnown, sourceGeneration, originalTiming(), timing);
+    publishSchedules (std::move (newSchedule), std::move (newOriginalEvents), loaded, std::move (timing));
+}
+
+void Zn4RecordProcessor::publishSchedules (std::unique_ptr<zn3::Schedule> newSchedule,
+                                           std::unique_ptr<zn3::Schedule> newOriginalEvents,
+                                           bool timingLoaded, TempoMap timing)
+{
     // Playback and export walk the events forwards; a rewrite after reading may have moved some.
     if (newSchedule != nullptr)
         tw::sortByTime (*newSchedule);
@@ -231,7 +234,11 @@ void Zn4RecordProcessor::installSchedule (std::unique_ptr<zn3::Schedule> newSche
     fresh.mpe = mpeOutput.load (std::memory_order_acquire);
     fresh.sourceFile = originalSourcePath;
     if (schedule != nullptr && juce::File::isAbsolutePath (sourceFilePath))
-        fresh.valid = tw::loadSourceTiming (juce::File (sourceFilePath), tempoKnown, sourceGeneration, originalTiming(), fresh.tempo);
+    {
+        fresh.valid = timingLoaded;
+        if (timingLoaded)
+            fresh.tempo = std::move (timing);
+    }
     exportSnapshot = std::move (fresh);
 }
 

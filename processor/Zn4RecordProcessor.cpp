@@ -26,6 +26,9 @@ namespace
 
     // Room for a block's largest release and chase (every note and controller of sixteen
     // channels, about 56 KB) and for a dense performance of several messages a sample besides.
+    // A restore would change the settings a running Perform was asked for.
+    const char* const performingRestoreNote = "state not restored: a performance was running; restore it again once it has finished";
+
     std::size_t outputMidiBytes (int samplesPerBlock)
     {
         return 65536 + 64 * (std::size_t) juce::jmax (0, samplesPerBlock);
@@ -62,7 +65,11 @@ Zn4RecordProcessor::Zn4RecordProcessor (const juce::File& contents)
     loadManifest();
 }
 
-Zn4RecordProcessor::~Zn4RecordProcessor() = default;
+Zn4RecordProcessor::~Zn4RecordProcessor()
+{
+    // Before any member goes: the worker may still be reading the helper.
+    stopPerforming();
+}
 
 void Zn4RecordProcessor::loadManifest()
 {
@@ -144,12 +151,14 @@ void Zn4RecordProcessor::setStateInformation (const void* data, int sizeInBytes)
         notes.add (refusal);
 
     // Set at once, on the host's own thread: a host reads its parameters back right after a restore.
-    if (taken)
+    if (taken && ! performRunning.load (std::memory_order_acquire))
         timbreParameter->setValueNotifyingHost (timbreParameter->convertTo0to1 (restoredTimbre));
 
     auto apply = [this, taken, restoredSelection, restoredShell, notes]
     {
-        if (taken)
+        if (workflow.state == tw::Processing)
+            keepStateWithNotes ({ performingRestoreNote });
+        else if (taken)
             applyRestoredState (restoredSelection, restoredShell, notes);
         else
             keepStateWithNotes (notes);
@@ -309,6 +318,9 @@ juce::String Zn4RecordProcessor::applySelection (const tw::Selection& newSelecti
         return "Disarm the output before changing settings.";
     if (workflow.state == tw::Capturing)
         return "Stop recording first.";
+    // The running Perform was asked for the settings as they are; its result is to match them.
+    if (workflow.state == tw::Processing)
+        return "Wait for the performance to finish.";
 
     workflow.settings.set ("config", key);
     *selection = newSelection;

@@ -9,6 +9,7 @@
 #include "processor/perform/HelperReply.h"
 #include "processor/perform/PerformPayload.h"
 #include "processor/perform/PerformTexts.h"
+#include "processor/perform/PerformWorker.h"
 #include "processor/playback/HostMidiStorage.h"
 #include "processor/playback/Playback.h"
 #include "processor/view/RollModel.h"
@@ -89,7 +90,15 @@ public:
     juce::String recordMidi();
     juce::String stopRecording();
     juce::String importMidi();
-    juce::String perform (const juce::String& midiMode);
+
+    // Checks, re-times and writes the request here, then runs the helper and everything built from
+    // its reply on the worker and returns at once: an empty text when the Perform started, else why
+    // it could not. The result is installed later on the message thread; finished then receives
+    // its text (empty when the performance was accepted), also kept as lastPerformResult.
+    using PerformFinished = std::function<void (const juce::String&)>;
+    juce::String perform (const juce::String& midiMode, PerformFinished finished = {});
+    // A Perform runs on the worker (the workflow stands in "processing").
+    bool isPerforming() const noexcept { return workflow.state == tw::Processing; }
     juce::String sendNow();
     juce::String stopSending();
     juce::String sendStatusText() const;
@@ -194,6 +203,9 @@ public:
     static std::unique_ptr<zn3::Schedule> readOriginalEvents (const juce::var& reply, bool mpe);
     void buildExpressionLanes (const juce::var& reply);
     void installSchedule (std::unique_ptr<zn3::Schedule> newSchedule, std::unique_ptr<zn3::Schedule> newOriginalEvents);
+    // installSchedule with the source's timing already read (timingLoaded tells whether it could be).
+    void publishSchedules (std::unique_ptr<zn3::Schedule> newSchedule, std::unique_ptr<zn3::Schedule> newOriginalEvents,
+                           bool timingLoaded, TempoMap timing);
     bool loadSendReference (TempoMap& map);
     static bool readTempoMap (const juce::String& path, TempoMap& map, bool takeTiming);
 
@@ -250,8 +262,26 @@ public:
     // How much a helper may write: the largest reply that is read.
     std::size_t helperOutputBytes = tw::largestReplyBytes;
 
+    // The text of the last Perform that ran on the worker, and how many have ended, so that an
+    // editor shows the result of a Perform that ended after its click returned.
+    juce::String lastPerformResult;
+    int performsFinished = 0;
+    // Set while a Perform runs on the worker; readable from any thread (a host's state restore).
+    std::atomic<bool> performRunning { false };
+
+    // Stops a running Perform: kills the helper's process group and waits for the worker, which
+    // deletes the request first. Nothing of it is installed.
+    void stopPerforming();
+
 private:
     static BusesProperties busLayout();
+
+    // Message thread: takes a finished Perform's outcome into the processor and reports its text.
+    void finishPerformRun (tw::PerformOutcome& outcome, bool mpe);
+    juce::String installPerformOutcome (tw::PerformOutcome& outcome, bool mpe);
+
+    PerformFinished performFinished;
+    tw::PerformWorker performWorker;
     void loadManifest();
 
     void applyRestoredState (const tw::Selection&, const tw::ShellState&, const juce::StringArray& notes);
@@ -261,5 +291,6 @@ private:
     const juce::File bundleContents;
     juce::String manifestLoadNote;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Zn4RecordProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Zn4RecordProcessor)
 };

@@ -1,6 +1,7 @@
 #include "processor/perform/HelperProcess.h"
 #include "processor/perform/PerformRetime.h"
 #include "processor/Zn4RecordProcessor.h"
+#include "tests/PerformAndWait.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +70,7 @@ void BM_PerformOf200Notes (benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        const auto text = processor.perform ("mpe");
+        const auto text = tw::test::performAndWait (processor, "mpe");
         wholeMs += std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
         helperMs += processor.lastRun.prepareMs;
         if (text.isNotEmpty())

@@ -83,6 +83,7 @@ ConsoleController::ConsoleController (EditorHost& hostToUse, const ConsoleSkin& 
     : editorHost (hostToUse), skin (skinToUse)
 {
     consoleModel.skin = &skin;
+    seenPerformsFinished = editorHost.performsFinished();
 }
 
 ConsoleController::~ConsoleController()
@@ -191,7 +192,7 @@ ConsoleSnapshot ConsoleController::takeSnapshot() const
 
     s.outputArmed = h.isOutputArmed();
     s.capturing = h.isCapturing();
-    s.performPending = performPending;
+    s.performPending = performPending || h.isPerforming();
     s.performanceStale = h.isPerformanceStale();
     s.hasSource = h.hasSource();
     s.performanceReady = h.isPerformanceReady();
@@ -251,6 +252,13 @@ juce::String ConsoleController::signatureOf (const ConsoleUiState& state)
 
 void ConsoleController::refresh()
 {
+    // A Perform that ended since the last refresh answers as a command does.
+    if (const auto finished = editorHost.performsFinished(); finished != seenPerformsFinished)
+    {
+        seenPerformsFinished = finished;
+        actionText = editorHost.lastPerformResult();
+    }
+
     auto state = buildUiState (consoleModel, takeSnapshot());
 
     if (juce::isPositiveAndBelow (pressedButton, state.buttons.size()))

@@ -112,7 +112,8 @@ public:
     void applySelection (const Selection& selection);
     void flashLamp (int channel, int flashes, int periodMs);
 
-    /** Perform blocks the message thread, so the pending state is painted first. */
+    /** The pending state is painted first; the host's perform then starts the Perform, which runs
+        on the processor's worker while the host reports it, and its result arrives with a refresh. */
     void requestPerform();
     void painted();
     void performNow();
@@ -133,6 +134,7 @@ public:
     juce::String hoverText;    // why the control under the pointer is locked
     bool performPending = false;
     bool paintedSeen = false;
+    int seenPerformsFinished = 0; // the host's count of ended Performs when actionText last took a result
     int pressedButton = -1;
 
     double dragStartValue = 0.0;

@@ -39,6 +39,7 @@ TwEditor::TwEditor (EditorHost& hostToUse)
       rollView (host.rollModel(), rollViewport)
 {
     rollViewport.model = &host.rollModel();
+    seenPerformsFinished = host.performsFinished();
 
     rollView.playheadSource = [this] { return rollPlayhead(); };
 

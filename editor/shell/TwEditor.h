@@ -45,6 +45,8 @@ public:
     WorkflowBar workflowBar;
     juce::String statusText;
     bool performPending = false;
+    // How many Performs had ended when the status message last took one's result.
+    int seenPerformsFinished = 0;
     RollFitRule rollFit;
     LayoutClass layoutClass = LayoutClass::wide;
 
@@ -61,7 +63,8 @@ public:
 
     // Hands a whole new selection to the processor and shows its answer.
     void applySelection (const Selection& selection);
-    // Perform runs after the PERFORM button has painted "Performing...", or 300 ms after the press.
+    // Perform starts after the PERFORM button has painted "Performing...", or 300 ms after the press;
+    // it then runs on the processor's worker and its result arrives with a later refresh.
     void requestPerform();
     void runPendingPerform();
     // Applies the slider moves that waited for the next paint or timer tick.

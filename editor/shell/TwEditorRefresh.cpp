@@ -95,6 +95,13 @@ void TwEditor::updateNotes()
 
 void TwEditor::refresh()
 {
+    // A Perform that ended since the last refresh answers as a command does, in the status message.
+    if (const auto finished = host.performsFinished(); finished != seenPerformsFinished)
+    {
+        seenPerformsFinished = finished;
+        statusText = host.lastPerformResult();
+    }
+
     const bool armed = host.isOutputArmed();
     const bool capturing = host.isCapturing();
     const bool stale = host.isPerformanceStale();
@@ -242,11 +249,14 @@ void TwEditor::refreshWorkflowBar (bool armed, bool capturing, bool stale)
 
     setEnabledIfChanged (bar.importButton, editable);
 
+    // Pending until the click's paint has started it, then running on the processor's worker; while it
+    // runs the button is disabled, so a click shows why at once.
     auto& perform = bar.performButton;
+    const bool performing = performPending || host.isPerforming();
     setEnabledIfChanged (perform, canPerform || performPending);
-    perform.caption = performPending ? "Performing..." : "PERFORM";
-    perform.showIcon = ! performPending;
-    perform.emphasised = performPending || (canPerform && (stale || ! ready));
+    perform.caption = performing ? "Performing..." : "PERFORM";
+    perform.showIcon = ! performing;
+    perform.emphasised = performing || (canPerform && (stale || ! ready));
 
     // The listen choice shows what playback uses, also when an earlier editor chose it.
     setEnabledIfChanged (bar.listenToChoice, host.hasCurrentPerformance());

@@ -65,10 +65,18 @@ namespace
 #endif
     }
 
-    int millisecondsUntil (Clock::time_point deadline)
+    // How long one poll may sleep: until the deadline, but short enough that a stop is seen soon.
+    int millisecondsUntil (Clock::time_point deadline, long long longest)
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - Clock::now()).count();
-        return left > 0 ? (int) std::min<long long> (left, 1000) : 0;
+        return left > 0 ? (int) std::min<long long> (left, longest) : 0;
+    }
+
+    void killProcessGroup (pid_t leader)
+    {
+        // The child is not reaped yet, so its id still names its process group.
+        ::kill (-leader, SIGKILL);
+        ::kill (leader, SIGKILL);
     }
 }
 
@@ -133,31 +141,41 @@ bool HelperProcess::start (const juce::StringArray& arguments)
         return false;
     }
 
-    pid = child;
+    {
+        const std::lock_guard<std::mutex> guard (pidLock);
+        pid = child;
+    }
     outputFd = fds[0];
     ::fcntl (outputFd, F_SETFL, ::fcntl (outputFd, F_GETFL) | O_NONBLOCK);
     return true;
 }
 
-HelperProcess::Outcome HelperProcess::readAllAndWait (int timeoutMs, std::size_t mostBytes)
+HelperProcess::Outcome HelperProcess::readAllAndWait (int timeoutMs, std::size_t mostBytes, const std::atomic<bool>* stop)
 {
     Outcome outcome;
     if (pid < 0)
         return outcome;
 
     const auto deadline = Clock::now() + std::chrono::milliseconds (timeoutMs);
+    const long long longestPollMs = stop != nullptr ? 100 : 1000;
+    auto stopRaised = [stop] { return stop != nullptr && stop->load (std::memory_order_acquire); };
     char buffer[65536];
     bool open = outputFd >= 0;
 
     while (open && ! outcome.overflowed)
     {
+        if (stopRaised())
+        {
+            outcome.stopped = true;
+            break;
+        }
         if (Clock::now() >= deadline)
         {
             outcome.timedOut = true;
             break;
         }
         pollfd watch { outputFd, POLLIN, 0 };
-        const int ready = ::poll (&watch, 1, millisecondsUntil (deadline));
+        const int ready = ::poll (&watch, 1, millisecondsUntil (deadline, longestPollMs));
         if (ready < 0 && errno != EINTR)
             break;
         if (ready <= 0)
@@ -178,39 +196,54 @@ HelperProcess::Outcome HelperProcess::readAllAndWait (int timeoutMs, std::size_t
         }
     }
 
-    while (! outcome.timedOut && ! outcome.overflowed)
+    while (! outcome.timedOut && ! outcome.overflowed && ! outcome.stopped)
     {
-        int status = 0;
-        const auto done = ::waitpid (pid, &status, WNOHANG);
-        if (done == pid)
+        if (stopRaised())
         {
-            pid = -1;
+            outcome.stopped = true;
+            break;
+        }
+        int status = 0;
+        pid_t done = 0;
+        int error = 0;
+        {
+            const std::lock_guard<std::mutex> guard (pidLock);
+            done = ::waitpid (pid, &status, WNOHANG);
+            error = errno;
+            if (done == pid || (done < 0 && error != EINTR))
+                pid = -1;
+        }
+        if (done > 0)
+        {
             outcome.exitStatus = statusOf (status);
             break;
         }
-        if (done < 0 && errno != EINTR)
-        {
-            pid = -1;
+        if (done < 0 && error != EINTR)
             break;
-        }
         if (Clock::now() >= deadline)
             outcome.timedOut = true;
         else
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
 
-    if (outcome.timedOut || outcome.overflowed)
+    if (outcome.timedOut || outcome.overflowed || outcome.stopped)
         killAndReap();
     return outcome;
 }
 
+void HelperProcess::killGroup()
+{
+    const std::lock_guard<std::mutex> guard (pidLock);
+    if (pid >= 0)
+        killProcessGroup (pid);
+}
+
 void HelperProcess::killAndReap()
 {
+    const std::lock_guard<std::mutex> guard (pidLock);
     if (pid < 0)
         return;
-    // The child is not reaped yet, so its id still names its process group.
-    ::kill (-pid, SIGKILL);
-    ::kill (pid, SIGKILL);
+    killProcessGroup (pid);
     int status = 0;
     while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
     pid = -1;

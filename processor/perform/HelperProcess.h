@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
 
@@ -21,6 +23,7 @@ public:
     {
         bool timedOut = false;
         bool overflowed = false; // it wrote more than the size allowed; output holds that much
+        bool stopped = false;    // the stop flag was raised: the child was killed, its output is partial
         int exitStatus = -1; // exit code, or minus the signal that ended the child
         std::string output;
     };
@@ -33,12 +36,18 @@ public:
     bool start (const juce::StringArray& arguments);
 
     // Reads until the pipe closes, then waits for the child; both within timeoutMs in all, and
-    // no more than mostBytes of output.
-    Outcome readAllAndWait (int timeoutMs, std::size_t mostBytes);
+    // no more than mostBytes of output. A raised stop flag ends both within a tenth of a second.
+    Outcome readAllAndWait (int timeoutMs, std::size_t mostBytes, const std::atomic<bool>* stop = nullptr);
+
+    // Kills the child and everything in its process group; callable from any thread while another
+    // thread reads. The child is reaped by the reading thread (or the destructor), never here.
+    void killGroup();
 
 private:
     void killAndReap();
 
+    // Guards pid against a kill from another thread racing the reap that frees the id for reuse.
+    std::mutex pidLock;
     pid_t pid = -1;
     int outputFd = -1;
 

@@ -191,25 +191,39 @@ namespace
     }
 }
 
-void buildPerformanceView (const juce::var& reply, double tempoBpm, int beatsPerBar,
-                           RollModel& roll, ExpressionLanes& lanes)
+PerformanceView readPerformanceView (const juce::var& reply, double tempoBpm, int beatsPerBar)
 {
-    std::vector<SourceNote> performed;
-    std::vector<LanePoint> bends;
-    pairPerformedNotes (reply, performed, bends);
+    PerformanceView view;
+    pairPerformedNotes (reply, view.performedNotes, view.bendPoints);
+    view.sourceNotes = captureSourceNotes (reply);
+    scale (view.bendPoints, std::max (2.0, largestMagnitude (view.bendPoints)));
+    view.beatsPerSecond = tempoBpm / 60.0;
+    view.beatsPerBar = beatsPerBar;
+    fillLanes (reply, view.lanes);
+    return view;
+}
 
-    if (auto sourceNotes = captureSourceNotes (reply); ! sourceNotes.empty())
-        roll.sourceNotes = std::move (sourceNotes);
+void installPerformanceView (PerformanceView&& view, RollModel& roll, ExpressionLanes& lanes)
+{
+    if (! view.sourceNotes.empty())
+        roll.sourceNotes = std::move (view.sourceNotes);
     if (roll.hoveredNote >= (int) roll.sourceNotes.size())
         roll.hoveredNote = -1;
 
-    roll.performedNotes = std::move (performed);
-    scale (bends, std::max (2.0, largestMagnitude (bends)));
-    roll.bendPoints = std::move (bends);
-    roll.beatsPerSecond = tempoBpm / 60.0;
-    roll.beatsPerBar = beatsPerBar;
+    roll.performedNotes = std::move (view.performedNotes);
+    roll.bendPoints = std::move (view.bendPoints);
+    roll.beatsPerSecond = view.beatsPerSecond;
+    roll.beatsPerBar = view.beatsPerBar;
 
-    fillLanes (reply, lanes);
+    const auto revision = lanes.revision;
+    lanes = std::move (view.lanes);
+    lanes.revision = revision + 1;
+}
+
+void buildPerformanceView (const juce::var& reply, double tempoBpm, int beatsPerBar,
+                           RollModel& roll, ExpressionLanes& lanes)
+{
+    installPerformanceView (readPerformanceView (reply, tempoBpm, beatsPerBar), roll, lanes);
 }
 
 } // namespace tw

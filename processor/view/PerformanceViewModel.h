@@ -7,10 +7,27 @@
 namespace tw
 {
 
-// Fills the roll (performed notes, bend curve, bar grid and, when the reply carries them, the
-// source notes) and the five expression lanes from an accepted reply. The roll's view fields stay,
-// except a hovered-note index that no longer points into the source notes. Never fails: events it
-// cannot use are passed over.
+// What an accepted reply gives the roll and the lanes, built apart from the records the editors
+// read so that it can be made off the message thread and installed in one step.
+struct PerformanceView
+{
+    std::vector<SourceNote> sourceNotes; // empty: the roll keeps the source notes it has
+    std::vector<SourceNote> performedNotes;
+    std::vector<LanePoint> bendPoints;
+    double beatsPerSecond = 0.0;
+    int beatsPerBar = 0;
+    ExpressionLanes lanes;
+};
+
+// Reads the performed notes, bend curve, bar grid, the reply's source notes and the five expression
+// lanes from an accepted reply. Never fails: events it cannot use are passed over.
+PerformanceView readPerformanceView (const juce::var& reply, double tempoBpm, int beatsPerBar);
+
+// Moves the view into the records. The roll's view fields stay, except a hovered-note index that
+// no longer points into the source notes; the lanes' revision moves on.
+void installPerformanceView (PerformanceView&& view, RollModel& roll, ExpressionLanes& lanes);
+
+// Both of the above.
 void buildPerformanceView (const juce::var& reply, double tempoBpm, int beatsPerBar,
                            RollModel& roll, ExpressionLanes& lanes);
 

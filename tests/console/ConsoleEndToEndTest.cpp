@@ -1,5 +1,6 @@
 #include "ConsoleFixtures.h"
 #include "tests/DemoMelody.h"
+#include "tests/FakeHelperBundle.h"
 
 #include "console/TwConsolePluginEditor.h"
 #include "console/control/ConsoleHotspot.h"
@@ -18,6 +19,39 @@ int indexOfButton (const juce::String& id)
         if (buttons.getReference (i).id == id)
             return i;
     return -1;
+}
+
+ConsoleHotspot* hotspotOf (ConsoleEditorView& view, ControlKind kind, const juce::String& skinId)
+{
+    for (auto* hotspot : view.getHotspots())
+        if (hotspot->getResetIndex() < 0 && hotspot->getKey().kind == kind
+            && skinIdOf (testing::sharedSkin(), hotspot->getKey()) == skinId)
+            return hotspot;
+    return nullptr;
+}
+
+// The processor's editor in a window of its own on the display.
+std::unique_ptr<juce::AudioProcessorEditor> openOnTheDesktop (Zn4RecordProcessor& processor)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    return editor;
+}
+
+// A press and release through the window's peer, at the hotspot's centre.
+void clickThroughPeer (juce::Component& editor, juce::Component& hotspot)
+{
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto at = editor.getLocalPoint (&hotspot, hotspot.getLocalBounds().getCentre().toFloat());
+    const auto time = juce::Time::currentTimeMillis();
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    peer->handleMouseEvent (mouse, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, time);
+    peer->handleMouseEvent (mouse, at, left, juce::MouseInputSource::defaultPressure, 0.0f, time + 10);
+    peer->handleMouseEvent (mouse, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, time + 20);
 }
 
 // The whole path: the processor opens the console, Perform is pressed on it, the pending state
@@ -44,10 +78,13 @@ TEST (ConsoleEndToEnd, PerformFromTheConsoleFillsTheLanes)
 
     // A paint shows "Performing…" and lets the perform run on the next turn of the loop.
     editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    for (int turn = 0; turn < 100 && controller.performPending; ++turn)
+    auto& host = view.getController().host();
+    for (int turn = 0; turn < 6000 && (controller.performPending || host.isPerforming()); ++turn)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    controller.refresh();
 
     ASSERT_FALSE (controller.performPending);
+    ASSERT_FALSE (host.isPerforming());
     EXPECT_EQ (controller.actionText, "");
     EXPECT_TRUE (view.getController().host().isPerformanceReady());
 
@@ -66,43 +103,89 @@ TEST (ConsoleEndToEnd, PerformFromTheConsoleFillsTheLanes)
 TEST (ConsoleEndToEnd, ARealWindowTakesClicksAndKeys)
 {
     Zn4RecordProcessor processor (juce::File (TW_BUNDLE_CONTENTS));
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    auto editor = openOnTheDesktop (processor);
     auto* console = dynamic_cast<TwConsolePluginEditor*> (editor.get());
     ASSERT_NE (console, nullptr);
-
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    auto* peer = editor->getPeer();
-    ASSERT_NE (peer, nullptr);
+    ASSERT_NE (editor->getPeer(), nullptr);
 
     auto& view = console->getView();
-    ConsoleHotspot* grace = nullptr;
-    for (auto* hotspot : view.getHotspots())
-        if (hotspot->getResetIndex() < 0 && hotspot->getKey().kind == ControlKind::toggle
-            && skinIdOf (testing::sharedSkin(), hotspot->getKey()) == "grace")
-            grace = hotspot;
+    auto* grace = hotspotOf (view, ControlKind::toggle, "grace");
     ASSERT_NE (grace, nullptr);
 
     auto& model = view.getController().model();
     auto graceOn = [&] { return (bool) model.effectiveValue (*processor.selection, "allow_grace_notes"); };
     const bool before = graceOn();
-    const auto at = editor->getLocalPoint (grace, grace->getLocalBounds().getCentre().toFloat());
-    const auto time = juce::Time::currentTimeMillis();
-    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
-    peer->handleMouseEvent (mouse, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, time);
-    peer->handleMouseEvent (mouse, at, left, juce::MouseInputSource::defaultPressure, 0.0f, time + 10);
-    peer->handleMouseEvent (mouse, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, time + 20);
+    clickThroughPeer (*editor, *grace);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
     EXPECT_NE (graceOn(), before) << "the click flips Grace Notes";
     EXPECT_TRUE (grace->hasKeyboardFocus (false));
 
-    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey));
+    editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey));
     EXPECT_EQ (graceOn(), before) << "Space flips it back";
 
     editor->removeFromDesktop();
+}
+
+// A Perform clicked on a real window runs while the window stays live: the canvas paints
+// "Performing…" while the helper still works, and a size step changes the window meanwhile.
+TEST (ConsoleEndToEnd, AClickedPerformPaintsItsStateAndLeavesTheWindowLive)
+{
+    const juce::TemporaryFile scratch ("slow");
+    scratch.getFile().createDirectory();
+    const juce::File realContents (TW_BUNDLE_CONTENTS);
+    tw::test::FakeHelperBundle bundle (scratch.getFile());
+    bundle.build (realContents.getChildFile ("Helpers/BrisvaleZn4Launcher"),
+                  realContents.getChildFile ("Resources/ui_manifest.json"));
+    bundle.answerWhenReleased ("{\"status\":\"ok\",\"events\":[{\"t\":0,\"b\":[144,60,100]},{\"t\":0.5,\"b\":[128,60,0]}]}");
+    const auto melody = scratch.getFile().getChildFile ("melody.mid");
+    tw::test::writeDemoMelody (melody);
+
+    {
+        Zn4RecordProcessor processor (bundle.contents);
+        ASSERT_EQ (processor.importSource (melody), "");
+        auto editor = openOnTheDesktop (processor);
+        auto* console = dynamic_cast<TwConsolePluginEditor*> (editor.get());
+        ASSERT_NE (console, nullptr);
+
+        auto& view = console->getView();
+        auto& canvas = view.getCanvas();
+        const int performIndex = indexOfButton ("perform");
+        int performingPaints = 0;
+        canvas.onPainted = [&canvas, &performingPaints, performIndex, chained = canvas.onPainted]
+        {
+            if (canvas.getState().buttons[performIndex].text == juce::String::fromUTF8 ("Performing\u2026"))
+                ++performingPaints;
+            if (chained)
+                chained();
+        };
+
+        auto* perform = hotspotOf (view, ControlKind::button, "perform");
+        auto* larger = hotspotOf (view, ControlKind::button, "window_larger");
+        ASSERT_TRUE (perform != nullptr && larger != nullptr);
+        auto& host = view.getController().host();
+        auto dispatchUntil = [] (const std::function<bool()>& done)
+        {
+            for (int turn = 0; turn < 3000 && ! done(); ++turn)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            return done();
+        };
+
+        clickThroughPeer (*editor, *perform);
+        ASSERT_TRUE (dispatchUntil ([&] { return host.isPerforming() && performingPaints > 0 && bundle.pidFile().exists(); }));
+
+        const auto widthBefore = editor->getWidth();
+        clickThroughPeer (*editor, *larger);
+        ASSERT_TRUE (dispatchUntil ([&] { return editor->getWidth() > widthBefore; }));
+        EXPECT_TRUE (host.isPerforming()) << "the window changed while the helper still worked";
+        EXPECT_EQ (view.getController().lockReason (perform->getKey()), "Busy");
+
+        bundle.go().create();
+        ASSERT_TRUE (dispatchUntil ([&] { return ! host.isPerforming(); }));
+        EXPECT_TRUE (host.isPerformanceReady());
+        editor->removeFromDesktop();
+    }
+    scratch.getFile().deleteRecursively();
 }
 
 } // namespace

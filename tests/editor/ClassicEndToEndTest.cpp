@@ -82,7 +82,9 @@ TEST_F (ClassicEndToEnd, ImportPerformAndSendThroughTheEditor)
 
     tapCentre (bar.performButton);
     EXPECT_EQ (bar.performButton.caption, "Performing...");
-    ASSERT_TRUE (waitFor ([this] { return ! editor().performPending; }, 120));
+    ASSERT_TRUE (waitFor ([this] { return ! editor().performPending && ! processor->isPerforming(); }, 120));
+    tick();
+    EXPECT_EQ (bar.performButton.caption, "PERFORM");
     EXPECT_EQ (bar.message, "");
     EXPECT_EQ (processor->workflow.state, tw::PerformanceReady);
 

@@ -7,6 +7,7 @@
 #include "BareXDisplay.h"
 #include "editor/shell/TwPluginEditor.h"
 #include "processor/Zn4RecordProcessor.h"
+#include "tests/PerformAndWait.h"
 #include "tests/DemoMelody.h"
 
 #include <iostream>
@@ -35,7 +36,7 @@ int main (int argc, char** argv)
     processor->shellState->lanes = { "velocity", "pressure", "pitch", "timbre" };
     if (auto error = processor->importSource (melody); error.isNotEmpty())
         return fail ("import: " + error);
-    if (auto error = processor->perform (processor->selection->midiMode); error.isNotEmpty())
+    if (auto error = tw::test::performAndWait (*processor, processor->selection->midiMode); error.isNotEmpty())
         return fail ("perform: " + error);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (std::make_unique<tw::TwPluginEditor> (*processor));

@@ -44,7 +44,7 @@ protected:
     juce::String perform (const juce::String& mode)
     {
         processor->selection->midiMode = mode;
-        return processor->perform (mode);
+        return tw::test::performAndWait (*processor, mode);
     }
 
     std::set<int> noteChannels() const

@@ -2,6 +2,7 @@
 #include "processor/source/PrivateTempFolder.h"
 
 #include "PerformFixtures.h"
+#include "tests/FakeHelperBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 namespace
 {
+using tw::test::performAndWait;
+
 const juce::String failureSentence ("The performance could not be completed. See Diagnostics for details. (");
 
 // A bundle with a copy of the real launcher whose "interpreter" is a shell script: it keeps
@@ -20,19 +23,16 @@ class PerformFakeBundleTest : public ::testing::Test
 public: // the case tables arrange the fixture from lambdas
     juce::ScopedJuceInitialiser_GUI juceInit;
     tw::test::ScratchFolder scratch;
-    juce::File contents = scratch.root.getChildFile ("Tarnwell.app/Contents");
-    juce::File resources = contents.getChildFile ("Resources");
-    juce::File launcher = contents.getChildFile ("Helpers/BrisvaleZn4Launcher");
+    tw::test::FakeHelperBundle bundle { scratch.root };
+    const juce::File& contents = bundle.contents;
+    const juce::File& resources = bundle.resources;
+    const juce::File& launcher = bundle.launcher;
     std::unique_ptr<Zn4RecordProcessor> processor;
 
     void SetUp() override
     {
-        launcher.getParentDirectory().createDirectory();
-        ASSERT_TRUE (juce::File (TW_LAUNCHER_PATH).copyFileTo (launcher));
-        launcher.setExecutePermission (true);
-        resources.getChildFile ("closure").createDirectory();
-        tw::test::writeText (resources.getChildFile ("zn4_helper.py"), "# stand-in\n");
-        juce::File (TW_SOURCE_DIR).getChildFile ("processor/ui_manifest.json").copyFileTo (resources.getChildFile ("ui_manifest.json"));
+        bundle.build (juce::File (TW_LAUNCHER_PATH), juce::File (TW_SOURCE_DIR).getChildFile ("processor/ui_manifest.json"));
+        ASSERT_TRUE (bundle.complete());
         answer ("printf '%s' '{\"status\":\"ok\",\"events\":[]}'");
 
         processor = std::make_unique<Zn4RecordProcessor> (contents);
@@ -44,9 +44,8 @@ public: // the case tables arrange the fixture from lambdas
 
     void answer (const juce::String& body)
     {
-        tw::test::writeText (resources.getChildFile ("runtime/bin/python3"),
-                             "#!/bin/sh\nreadlink /proc/$$/fd/0 > '" + seenEnvelopePath().getFullPathName() + "'\n"
-                             "cat > '" + seenEnvelope().getFullPathName() + "'\n" + body + "\n", true);
+        bundle.answer ("readlink /proc/$$/fd/0 > '" + seenEnvelopePath().getFullPathName() + "'\n"
+                       "cat > '" + seenEnvelope().getFullPathName() + "'\n" + body);
     }
 
     juce::File seenEnvelope() const { return resources.getChildFile ("seen-envelope.json"); }
@@ -108,7 +107,7 @@ TEST_F (PerformFakeBundleTest, FailedRepliesPutTheWorkflowInError)
         processor->workflow.clearError();
         const auto before = lastLogged();
 
-        EXPECT_EQ (processor->perform ("standard"), c.returned);
+        EXPECT_EQ (performAndWait (*processor, "standard"), c.returned);
         EXPECT_EQ (processor->workflow.state, tw::Error);
         EXPECT_EQ (processor->workflow.errorMessage, c.workflowError);
         EXPECT_EQ (lastLogged(), c.logLine != nullptr ? juce::String (c.logLine) : before);
@@ -119,7 +118,7 @@ TEST_F (PerformFakeBundleTest, FailedRepliesPutTheWorkflowInError)
 TEST_F (PerformFakeBundleTest, OutputThatIsNotAnObjectIsKeptForDiagnostics)
 {
     answer ("echo 'Traceback: something broke'; head -c 1000 /dev/zero | tr '\\0' x");
-    EXPECT_EQ (processor->perform ("standard"), "Unparseable helper output.");
+    EXPECT_EQ (performAndWait (*processor, "standard"), "Unparseable helper output.");
     EXPECT_TRUE (processor->lastRun.message.startsWith ("Traceback: something broke\nxxx"));
     EXPECT_EQ (processor->lastRun.message.length(), 400);
 }
@@ -127,7 +126,7 @@ TEST_F (PerformFakeBundleTest, OutputThatIsNotAnObjectIsKeptForDiagnostics)
 TEST_F (PerformFakeBundleTest, TheLaunchersOwnFailuresArriveAsReplies)
 {
     resources.getChildFile ("runtime/bin/python3").deleteFile();
-    const auto text = processor->perform ("standard");
+    const auto text = performAndWait (*processor, "standard");
     EXPECT_TRUE (text.startsWith ("execv ")) << text;
     EXPECT_EQ (processor->workflow.state, tw::Error);
     EXPECT_EQ (lastLogged(), "error: " + failureSentence + "TW-HELPER-LOST)");
@@ -135,7 +134,7 @@ TEST_F (PerformFakeBundleTest, TheLaunchersOwnFailuresArriveAsReplies)
 
 TEST_F (PerformFakeBundleTest, AnEmptyPerformanceIsAccepted)
 {
-    EXPECT_EQ (processor->perform ("standard"), "");
+    EXPECT_EQ (performAndWait (*processor, "standard"), "");
     EXPECT_EQ (processor->workflow.state, tw::PerformanceReady);
     ASSERT_NE (processor->schedule, nullptr);
     EXPECT_TRUE (processor->schedule->events.empty());
@@ -150,7 +149,7 @@ TEST_F (PerformFakeBundleTest, TheHelperReadsTheEnvelopeOfTheSelection)
     processor->selection->instrument = "piano";
     processor->selection->style = "piano_legato";
     processor->selection->overrides.set ("legato", 1);
-    ASSERT_EQ (processor->perform ("mpe"), "");
+    ASSERT_EQ (performAndWait (*processor, "mpe"), "");
 
     const auto path = processor->sourceFilePath;
     EXPECT_EQ (seenEnvelope().loadFileAsString(),
@@ -165,7 +164,7 @@ TEST_F (PerformFakeBundleTest, ASourceAtAnotherTempoIsRetimedFirst)
     processor->hostBpm.store (90.0);
     processor->hostBpmKnown.store (true);
     const juce::File imported (processor->sourceFilePath);
-    ASSERT_EQ (processor->perform ("standard"), "");
+    ASSERT_EQ (performAndWait (*processor, "standard"), "");
 
     const juce::File retimed (processor->sourceFilePath);
     EXPECT_FALSE (imported.exists()) << "the copy it replaced is removed";
@@ -181,7 +180,7 @@ TEST_F (PerformFakeBundleTest, ASourceAtAnotherTempoIsRetimedFirst)
                      .contains (juce::String::toHexString (tempo, 6)));
 
     // Now at the same tempo: no second copy.
-    ASSERT_EQ (processor->perform ("standard"), "");
+    ASSERT_EQ (performAndWait (*processor, "standard"), "");
     EXPECT_EQ (processor->sourceFilePath, retimed.getFullPathName());
 
     processor.reset();
@@ -234,7 +233,7 @@ TEST_F (PerformFakeBundleTest, FailuresBeforeTheHelperRuns)
         c.arrange (*this);
         const auto logSize = processor->diagnostics->recentMessages.size();
 
-        EXPECT_EQ (processor->perform ("standard"), c.returned);
+        EXPECT_EQ (performAndWait (*processor, "standard"), c.returned);
         EXPECT_EQ (processor->workflow.state, tw::Error);
         EXPECT_EQ (processor->workflow.errorMessage, c.workflowError);
         EXPECT_EQ (processor->diagnostics->recentMessages.size(), logSize);
@@ -244,11 +243,11 @@ TEST_F (PerformFakeBundleTest, FailuresBeforeTheHelperRuns)
 
 TEST_F (PerformFakeBundleTest, ALauncherThatCannotRunFailsToStart)
 {
-    ASSERT_EQ (processor->perform ("standard"), "");
+    ASSERT_EQ (performAndWait (*processor, "standard"), "");
     const double previousMs = processor->lastRun.prepareMs;
 
     launcher.setExecutePermission (false);
-    EXPECT_EQ (processor->perform ("standard"), "Helper failed to start.");
+    EXPECT_EQ (performAndWait (*processor, "standard"), "Helper failed to start.");
     EXPECT_EQ (processor->workflow.state, tw::Error);
     EXPECT_EQ (processor->workflow.errorMessage, "the helper could not be launched");
     EXPECT_EQ (lastLogged(), "helper: the helper could not be launched");
@@ -261,7 +260,7 @@ TEST_F (PerformFakeBundleTest, AHelperThatNeverFinishesIsStopped)
     processor->helperTimeoutMs = 400;
     const auto start = std::chrono::steady_clock::now();
 
-    EXPECT_EQ (processor->perform ("standard"), "The helper did not finish in time and was stopped.");
+    EXPECT_EQ (performAndWait (*processor, "standard"), "The helper did not finish in time and was stopped.");
     EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 10.0);
     EXPECT_EQ (processor->workflow.state, tw::Error);
     EXPECT_EQ (processor->workflow.errorMessage, "the helper did not finish in time");
@@ -275,7 +274,7 @@ TEST_F (PerformFakeBundleTest, AHelperThatWritesWithoutEndIsStopped)
     processor->helperOutputBytes = 100000;
     const auto start = std::chrono::steady_clock::now();
 
-    EXPECT_EQ (processor->perform ("standard"), "The helper wrote more than a performance can hold and was stopped.");
+    EXPECT_EQ (performAndWait (*processor, "standard"), "The helper wrote more than a performance can hold and was stopped.");
     EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 10.0);
     EXPECT_EQ (processor->workflow.state, tw::Error);
     EXPECT_EQ (processor->workflow.errorMessage, "the helper wrote more than a reply can hold");
@@ -290,13 +289,13 @@ TEST_F (PerformFakeBundleTest, RefusalsLeaveTheWorkflowAlone)
     processor->appTempoActive = true;
     processor->appTempoBlocker = "Set a tempo first.";
     processor->workflow.state = tw::Error;
-    EXPECT_EQ (processor->perform ("standard"), "Set a tempo first.");
+    EXPECT_EQ (performAndWait (*processor, "standard"), "Set a tempo first.");
     EXPECT_EQ (processor->workflow.state, tw::Error);
 
     processor->appTempoBlocker.clear();
     processor->appTempoActive = false;
     processor->workflow.state = tw::Capturing;
-    EXPECT_EQ (processor->perform ("standard"), processor->workflow.performBlockedReason());
+    EXPECT_EQ (performAndWait (*processor, "standard"), processor->workflow.performBlockedReason());
     EXPECT_EQ (processor->workflow.state, tw::Capturing);
     EXPECT_FALSE (seenEnvelope().exists());
 }
@@ -306,13 +305,13 @@ TEST_F (PerformFakeBundleTest, AChangedTempoSourceReimportsOrRefuses)
     processor->appTempoActive = true;
     processor->appTempoKnown = true;
     processor->appTempoBpm = 100.0;
-    ASSERT_EQ (processor->perform ("standard"), "");
+    ASSERT_EQ (performAndWait (*processor, "standard"), "");
     EXPECT_EQ (processor->importBpm, 100.0);
     EXPECT_TRUE (processor->importTempoKnown);
 
     processor->appTempoKnown = false;
     juce::File (processor->originalSourcePath).deleteFile();
-    EXPECT_EQ (processor->perform ("standard"), "The tempo source changed since import. Import the file again.");
+    EXPECT_EQ (performAndWait (*processor, "standard"), "The tempo source changed since import. Import the file again.");
     EXPECT_EQ (processor->workflow.state, tw::PerformanceReady);
 }
 
@@ -334,7 +333,7 @@ TEST_F (PerformFakeBundleTest, RetimesOnlyWhenTheTempoReallyDiffers)
         processor->hostBpmKnown.store (true);
         const auto before = processor->sourceFilePath;
 
-        ASSERT_EQ (processor->perform ("standard"), "");
+        ASSERT_EQ (performAndWait (*processor, "standard"), "");
         EXPECT_EQ (processor->sourceFilePath != before, c.retimed);
         EXPECT_EQ (processor->importBpm, c.retimed ? c.hostBpm : c.importBpm);
     }
@@ -345,7 +344,7 @@ TEST_F (PerformFakeBundleTest, ReplySummaryKeepsWhatALaterReplyLeavesOut)
     answer ("printf '%s' '{\"status\":\"ok\",\"events\":[{\"t\":0,\"b\":[144,60,100]},{\"t\":0.5,\"b\":[128,60,0]}],"
             "\"host_modulation_permitted\":true,\"capture\":{\"describe\":\"two notes\",\"note_count\":2},"
             "\"provenance\":{\"host_module\":\"/x/zn4.py\",\"events_sha256\":\"abc\"}}'");
-    ASSERT_EQ (processor->perform ("standard"), "");
+    ASSERT_EQ (performAndWait (*processor, "standard"), "");
     ASSERT_NE (processor->schedule, nullptr);
     EXPECT_TRUE (processor->schedule->hostModulationPermitted);
     EXPECT_EQ (processor->lastRun.eventCount, 2);
@@ -359,7 +358,7 @@ TEST_F (PerformFakeBundleTest, ReplySummaryKeepsWhatALaterReplyLeavesOut)
     // the previous run's values, except the digest, which belonged to the previous events.
     answer ("printf '%s' '{\"status\":\"ok\",\"events\":[],\"host_modulation_permitted\":\"true\","
             "\"capture\":[1],\"provenance\":\"none\"}'");
-    ASSERT_EQ (processor->perform ("standard"), "");
+    ASSERT_EQ (performAndWait (*processor, "standard"), "");
     EXPECT_FALSE (processor->schedule->hostModulationPermitted);
     EXPECT_EQ (processor->lastRun.eventCount, 0);
     EXPECT_EQ (processor->lastRun.describe, "two notes");

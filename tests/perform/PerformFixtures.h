@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/Zn4RecordProcessor.h"
+#include "tests/PerformAndWait.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -70,7 +70,7 @@ int renderPerformed (const juce::File& outputFolder)
                     controller.pressButton (i);
 
             editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-            for (int turn = 0; turn < 100 && controller.performPending; ++turn)
+            for (int turn = 0; turn < 6000 && (controller.performPending || controller.host().isPerforming()); ++turn)
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
             // Let the lanes find the new performance and the lamps settle.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Drives the classic editor on a real X window: loads a source, clicks PERFORM and Send Now with xdotool and
-# reads back the status line and message that the editor shows. The driver program opens the window and writes,
+# Drives the classic editor on a real X window: loads a source, clicks PERFORM (and a size step while the
+# helper still works) and Send Now with xdotool, and reads back the status line and message that the editor shows. The driver program opens the window and writes,
 # every 100 ms, what the editor shows and where its buttons are into a probe file that this script reads.
 set -u
 driver="$1"
@@ -66,9 +66,22 @@ for _ in $(seq 1 20); do
 done
 await statusLine "^12 source notes" 20
 
+# The helper waits for the go file: while it does, the window shows "Performing..." and stays live.
+size_before="$(field size)"
 click perform
+await caption "^Performing\.\.\.$" 5
+await performingPainted "^1$" 5
 await message "^$" 5
+click larger
+for _ in $(seq 1 50); do
+    [ "$(field size)" != "$size_before" ] && break
+    sleep 0.1
+done
+[ "$(field size)" != "$size_before" ] || fail "the size step did not change the window during the Perform"
+await state "^processing$" 1
+touch "$(field go)"
 await state "^performance ready$" 120
+await caption "^PERFORM$" 5
 await statusLine "12 performed notes" 5
 
 click output
