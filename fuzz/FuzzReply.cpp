@@ -1,12 +1,17 @@
-// Any text as the engine's reply: the readers and the view model refuse or read it, never crash.
+// Any text as the engine's reply: the readers and the view model refuse or read it, never crash, and
+// the one-pass reader reads exactly what the full way reads, or leaves the reply to it.
 #include "processor/perform/HelperReply.h"
 #include "processor/view/PerformanceViewModel.h"
+#include "tests/perform/ReplyReadingsAgree.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
+    if (tw::test::oneAndFullReadingDiffer (reinterpret_cast<const char*> (data), size).isNotEmpty())
+        __builtin_trap();
+
     juce::var reply;
     if (! tw::parseReply (reinterpret_cast<const char*> (data), size, reply))
         return 0;

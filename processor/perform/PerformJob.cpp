@@ -6,6 +6,7 @@
 #include "processor/perform/HelperReply.h"
 #include "processor/perform/PerformStop.h"
 #include "processor/perform/PerformTexts.h"
+#include "processor/perform/ReplyReader.h"
 
 namespace tw
 {
@@ -36,16 +37,27 @@ namespace
         return loadSourceTiming (juce::File (request.sourceFile), request.tempoKnown, request.sourceGeneration, original, map);
     }
 
-    // The reply as the processor takes it, once it is known to be an object.
-    void readAcceptedReply (const PerformRequest& request, juce::var& reply, PerformOutcome& outcome, PerformStop& stop)
+    // The reply as the processor takes it, once it is known to be an object. Events read in one pass
+    // come in the reply's order and unsorted; otherwise they are read from the reply here.
+    void readAcceptedReply (const PerformRequest& request, juce::var& reply, std::unique_ptr<zn3::Schedule> performed,
+                            PerformOutcome& outcome, PerformStop& stop)
     {
-        auto performed = std::make_unique<zn3::Schedule>();
-        juce::String eventsError;
-        if (! readEvents (reply, *performed, eventsError))
+        std::optional<PerformanceView> view;
+        if (performed != nullptr)
         {
-            outcome.runMessage = eventsError;
-            fail (outcome, "the schedule could not be built: " + eventsError, eventsError);
-            return;
+            view = readPerformanceView (performed->events, reply, request.tempoBpm, request.beatsPerBar);
+            sortByTime (*performed);
+        }
+        else
+        {
+            performed = std::make_unique<zn3::Schedule>();
+            juce::String eventsError;
+            if (! readEvents (reply, *performed, eventsError))
+            {
+                outcome.runMessage = eventsError;
+                fail (outcome, "the schedule could not be built: " + eventsError, eventsError);
+                return;
+            }
         }
         if (stop.requested())
             return;
@@ -56,7 +68,10 @@ namespace
                                                  outcome.timing.tempoEvents);
         outcome.exactPass = runExactPass (*performed, timing, request.instrument, request.midiMode, request.style, referenceLoaded);
         // The view is built from the events as the pass left them.
-        if (outcome.exactPass.ran && outcome.exactPass.status == "APPLIED")
+        const bool rewritten = outcome.exactPass.ran && outcome.exactPass.status == "APPLIED";
+        if (rewritten && view.has_value())
+            view = readPerformanceView (performed->events, reply, request.tempoBpm, request.beatsPerBar);
+        else if (rewritten)
             if (auto* object = reply.getDynamicObject())
                 object->setProperty ("events", scheduleAsReplyEvents (*performed));
 
@@ -76,7 +91,7 @@ namespace
         if (stop.requested())
             return;
 
-        outcome.view = readPerformanceView (reply, request.tempoBpm, request.beatsPerBar);
+        outcome.view = view.has_value() ? std::move (*view) : readPerformanceView (reply, request.tempoBpm, request.beatsPerBar);
         outcome.engineLines = engineDiagnosticMessages (reply);
         outcome.originalEvents = readOriginalEvents (reply, request.midiMode == "mpe");
         outcome.schedule = std::move (performed);
@@ -126,11 +141,17 @@ PerformOutcome runPerformJob (const PerformRequest& request, PerformStop& stop)
                      "the helper wrote more than " + juce::String ((juce::int64) request.helperOutputBytes) + " bytes and was stopped");
     }
 
-    // parseReply refuses what juce::JSON::parse would misread (NUL bytes, broken UTF-8, numbers it
-    // overflows on) or could not read without exhausting the stack (nesting beyond the reply's own).
+    // Most replies are read in one pass, events straight into the schedule; the rest, and every
+    // refusal, the full way. parseReply refuses what juce::JSON::parse would misread (NUL bytes, broken
+    // UTF-8, numbers it overflows on) or could not read without exhausting the stack (deep nesting).
     juce::var reply;
     juce::String refusal;
-    parseReply (run.output.data(), run.output.size(), reply, &refusal);
+    auto performed = std::make_unique<zn3::Schedule>();
+    if (! readReplyInOnePass (run.output.data(), run.output.size(), *performed, reply))
+    {
+        performed.reset();
+        parseReply (run.output.data(), run.output.size(), reply, &refusal);
+    }
     if (! isJsonObject (reply))
     {
         outcome.runMessage = leadingText (run.output, 400);
@@ -150,7 +171,7 @@ PerformOutcome runPerformJob (const PerformRequest& request, PerformStop& stop)
         return fail (outcome, userText, userText, "error", helperErrorText (*outcome.replyCode));
     }
 
-    readAcceptedReply (request, reply, outcome, stop);
+    readAcceptedReply (request, reply, std::move (performed), outcome, stop);
     if (stop.requested())
         outcome.stopped = true;
     return outcome;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace tw
 {
@@ -48,18 +49,49 @@ namespace
         return true;
     }
 
-    template <typename Visit>
-    void forEachEvent (const juce::var& reply, Visit&& visit)
+    // The view's events, from a reply's "events" or from a schedule read from one.
+    using EventVisitor = std::function<void (const ViewEvent&)>;
+    using EventSource = std::function<void (const EventVisitor&)>;
+
+    EventSource eventsOf (const juce::var& reply)
     {
-        const auto* events = replyMember (reply, replyKeys::events).getArray();
-        if (events == nullptr)
-            return;
-        for (const auto& element : *events)
+        return [&reply] (const EventVisitor& visit)
         {
-            ViewEvent event;
-            if (isJsonObject (element) && readViewEvent (element, event))
-                visit (event);
-        }
+            const auto* events = replyMember (reply, replyKeys::events).getArray();
+            if (events == nullptr)
+                return;
+            for (const auto& element : *events)
+            {
+                ViewEvent event;
+                if (isJsonObject (element) && readViewEvent (element, event))
+                    visit (event);
+            }
+        };
+    }
+
+    // The same checks as readViewEvent, so that both sources give one view for the same events.
+    EventSource eventsOf (const std::vector<zn3::Schedule::Event>& events)
+    {
+        return [&events] (const EventVisitor& visit)
+        {
+            for (const auto& scheduled : events)
+            {
+                if (scheduled.length < 1 || scheduled.length > 3 || ! std::isfinite (scheduled.seconds)
+                    || std::abs (scheduled.seconds) > longestEventSeconds || scheduled.bytes[0] < 128)
+                    continue;
+                ViewEvent event;
+                event.seconds = scheduled.seconds;
+                event.length = scheduled.length;
+                bool usable = true;
+                for (int j = 0; j < event.length; ++j)
+                {
+                    event.bytes[(std::size_t) j] = scheduled.bytes[(std::size_t) j];
+                    usable = usable && (j == 0 || event.bytes[(std::size_t) j] <= 127);
+                }
+                if (usable)
+                    visit (event);
+            }
+        };
     }
 
     double largestMagnitude (const std::vector<LanePoint>& points)
@@ -83,12 +115,12 @@ namespace
         int velocity = 0;
     };
 
-    void pairPerformedNotes (const juce::var& reply, std::vector<SourceNote>& notes, std::vector<LanePoint>& bends)
+    void pairPerformedNotes (const EventSource& forEachEvent, std::vector<SourceNote>& notes, std::vector<LanePoint>& bends)
     {
         std::array<std::array<OpenNote, 128>, 16> open {};
         BendRanges ranges;
 
-        forEachEvent (reply, [&] (const ViewEvent& event)
+        forEachEvent ([&] (const ViewEvent& event)
         {
             auto status = event.status();
             auto isNoteOn = status == 0x90 && event.length == 3;
@@ -150,12 +182,12 @@ namespace
         return notes;
     }
 
-    void fillLanes (const juce::var& reply, ExpressionLanes& lanes)
+    void fillLanes (const EventSource& forEachEvent, ExpressionLanes& lanes)
     {
         lanes.clear();
         BendRanges ranges;
 
-        forEachEvent (reply, [&] (const ViewEvent& event)
+        forEachEvent ([&] (const ViewEvent& event)
         {
             lanes.endSeconds = std::max (lanes.endSeconds, event.seconds);
             auto status = event.status();
@@ -191,16 +223,36 @@ namespace
     }
 }
 
+namespace
+{
+    PerformanceView viewOf (const EventSource& events, const juce::var& reply, double tempoBpm, int beatsPerBar)
+    {
+        PerformanceView view;
+        pairPerformedNotes (events, view.performedNotes, view.bendPoints);
+        view.sourceNotes = captureSourceNotes (reply);
+        scale (view.bendPoints, std::max (2.0, largestMagnitude (view.bendPoints)));
+        view.beatsPerSecond = tempoBpm / 60.0;
+        view.beatsPerBar = beatsPerBar;
+        fillLanes (events, view.lanes);
+
+        // The records live as long as the performance: no room beyond their points.
+        for (auto* points : { &view.bendPoints, &view.lanes.velocity, &view.lanes.cc11, &view.lanes.pressure,
+                              &view.lanes.pitch, &view.lanes.timbre })
+            points->shrink_to_fit();
+        view.performedNotes.shrink_to_fit();
+        return view;
+    }
+}
+
 PerformanceView readPerformanceView (const juce::var& reply, double tempoBpm, int beatsPerBar)
 {
-    PerformanceView view;
-    pairPerformedNotes (reply, view.performedNotes, view.bendPoints);
-    view.sourceNotes = captureSourceNotes (reply);
-    scale (view.bendPoints, std::max (2.0, largestMagnitude (view.bendPoints)));
-    view.beatsPerSecond = tempoBpm / 60.0;
-    view.beatsPerBar = beatsPerBar;
-    fillLanes (reply, view.lanes);
-    return view;
+    return viewOf (eventsOf (reply), reply, tempoBpm, beatsPerBar);
+}
+
+PerformanceView readPerformanceView (const std::vector<zn3::Schedule::Event>& events, const juce::var& reply,
+                                     double tempoBpm, int beatsPerBar)
+{
+    return viewOf (eventsOf (events), reply, tempoBpm, beatsPerBar);
 }
 
 void installPerformanceView (PerformanceView&& view, RollModel& roll, ExpressionLanes& lanes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/playback/Schedule.h"
 #include "processor/view/RollModel.h"
 
 #include <juce_core/juce_core.h>
@@ -22,6 +23,10 @@ struct PerformanceView
 // Reads the performed notes, bend curve, bar grid, the reply's source notes and the five expression
 // lanes from an accepted reply. Never fails: events it cannot use are passed over.
 PerformanceView readPerformanceView (const juce::var& reply, double tempoBpm, int beatsPerBar);
+// The same from the reply's events already read into a list (in the reply's order); the source
+// notes still come from the reply's "capture".
+PerformanceView readPerformanceView (const std::vector<zn3::Schedule::Event>& events, const juce::var& reply,
+                                     double tempoBpm, int beatsPerBar);
 
 // Moves the view into the records. The roll's view fields stay, except a hovered-note index that
 // no longer points into the source notes; the lanes' revision moves on.

@@ -1,7 +1,10 @@
 #include "processor/perform/HelperReply.h"
+#include "processor/perform/ReplyReader.h"
+#include "ReplyReadingsAgree.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 namespace
@@ -357,5 +360,60 @@ TEST (HelperReplyParse, RawBytesMustBeUtf8WithoutNul)
     {
         juce::var reply;
         EXPECT_EQ (tw::parseReply (bytes.data(), bytes.size(), reply), ok) << bytes;
+    }
+}
+
+// The one-pass reader takes the replies an engine writes and reads them as the full way does; every
+// other spelling, and every reply the full way refuses or words a refusal for, it leaves to the full way.
+TEST (HelperReplyOnePass, ReadsWhatTheFullWayReadsOrLeavesItToIt)
+{
+    struct Case
+    {
+        const char* name;
+        const char* reply;
+        bool onePass;
+    };
+    const Case cases[] = {
+        { "an engine's reply",
+          R"({"status":"ok","events":[{"t":0,"b":[144,60,100],"k":"note_on"},{"t":0.25,"b":[224,0,72],"k":"bend"},)"
+          R"({"t":0.5,"b":[128,60,0],"k":"note_off"},{"t":0.5,"b":[208,40],"k":"pressure"},{"t":1e-3,"b":[176,11,90]}],)"
+          R"("host_modulation_permitted":true,"capture":{"describe":"one","note_count":1,"source_notes":[[0,0.5,60,100,0]]},)"
+          R"("provenance":{"host_module":"/x/zn4.py","events_sha256":"ab"},"diagnostics":[{"kind":"clamped","text":"x"}]})",
+          true },
+        { "unsorted times, negative and exponent spellings, big integers",
+          " {\"events\" : [ {\"k\":\"a\",\"b\":[248],\"t\":-0.5}, {\"t\":30000,\"b\":[144,61,1],\"x\":3000000000} ,{\"t\":-1.5E+2,\"b\":[128,61,0]}],"
+          "\"status\":\"ok\"}\n",
+          true },
+        { "members an event adds", R"({"status":"ok","events":[{"t":1,"b":[144,60,9],"x":{"y":[null,true,false,"s\"q"]}}]})", true },
+        { "an empty events array", R"({"status":"ok","events":[]})", true },
+        { "a failure with events", R"({"status":"failed","code":"c_1","message":"boom","events":[]})", true },
+        { "single quotes", R"({"status":'ok',"events":[]})", false },
+        { "an escape in a kind", R"({"status":"ok","events":[{"t":0,"b":[248],"k":"\u0041"}]})", false },
+        { "a repeated member", R"({"status":"ok","events":[{"t":0,"t":1,"b":[248]}]})", false },
+        { "a repeated events", R"({"status":"ok","events":[],"events":[{"t":0,"b":[248]}]})", false },
+        { "four bytes", R"({"status":"ok","events":[{"t":0,"b":[144,60,100,0]}]})", false },
+        { "a byte as a fraction", R"({"status":"ok","events":[{"t":0,"b":[144,60.0,100]}]})", false },
+        { "no time", R"({"status":"ok","events":[{"b":[248]}]})", false },
+        { "a time beyond a day", R"({"status":"ok","events":[{"t":86401,"b":[248]}]})", false },
+        { "a data byte above 127", R"({"status":"ok","events":[{"t":0,"b":[144,200,1]}]})", false },
+        { "text after the reply", R"({"status":"ok","events":[]} x)", false },
+        { "nested too deeply", R"({"status":"ok","events":[],"x":[[[[[[[[1]]]]]]]]})", false },
+        { "a number too long", R"({"status":"ok","events":[{"t":1234567890123456789,"b":[248]}]})", false },
+        { "a form feed between tokens", "{\"status\":\"ok\",\f\"events\":[]}", false },
+        { "no events", R"({"status":"ok"})", false },
+        { "events not an array", R"({"status":"ok","events":{}})", false },
+        { "an array", R"([1,2])", false },
+        { "nothing", "", false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto size = std::strlen (c.reply);
+        zn3::Schedule events;
+        juce::var rest;
+        EXPECT_EQ (tw::readReplyInOnePass (c.reply, size, events, rest), c.onePass);
+        EXPECT_EQ (tw::test::oneAndFullReadingDiffer (c.reply, size), "");
+        EXPECT_TRUE (rest["events"].isVoid()) << "the events are not kept as a var";
     }
 }
