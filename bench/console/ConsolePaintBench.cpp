@@ -16,9 +16,9 @@ namespace
 
 struct Console
 {
-    // Made before the process-wide skin so that JUCE's image leak counters outlive it.
-    juce::Image first { juce::Image::ARGB, 1, 1, true };
     juce::ScopedJuceInitialiser_GUI juce;
+    juce::SharedResourcePointer<tw::console::SharedConsoleSkin> shared;
+    const tw::console::ConsoleSkin& skin = shared->skin;
     tw::console::ConsoleText text;
     tw::console::ConsoleModel model;
     bool ready = false;
@@ -26,10 +26,9 @@ struct Console
     Console()
     {
         juce::String error;
-        if (! tw::console::loadSharedSkinOnce().loaded)
+        if (! shared->outcome.loaded)
             return;
 
-        const auto& skin = tw::console::ConsoleSkin::shared();
         model.skin = &skin;
         ready = tw::console::readConsoleText (text, skin, error) && tw::console::readDefaultState (model, error);
     }
@@ -44,7 +43,7 @@ Console& console()
 
 juce::Image paintOnce (tw::console::ConsoleComponent& canvas, int step)
 {
-    const auto& skin = tw::console::ConsoleSkin::shared();
+    const auto& skin = console().skin;
     const auto size = tw::console::ConsoleScaleSteps::size (skin.logicalWidth, skin.logicalHeight, step);
     juce::Image image (juce::Image::RGB, size.x, size.y, false, juce::SoftwareImageType());
     juce::Graphics g (image);
@@ -69,7 +68,7 @@ void BM_ConsoleRepaint (benchmark::State& state)
         return;
     }
 
-    tw::console::ConsoleComponent canvas (tw::console::ConsoleSkin::shared());
+    tw::console::ConsoleComponent canvas (c.skin);
     canvas.setText (&c.text);
     canvas.setState (c.model.defaultState);
     const int step = (int) state.range (0);
@@ -95,7 +94,7 @@ void BM_ConsoleFirstRepaint (benchmark::State& state)
 
     for (auto _ : state)
     {
-        tw::console::ConsoleComponent canvas (tw::console::ConsoleSkin::shared());
+        tw::console::ConsoleComponent canvas (c.skin);
         canvas.setText (&c.text);
         canvas.setState (c.model.defaultState);
         benchmark::DoNotOptimize (paintOnce (canvas, step));
