@@ -1,5 +1,6 @@
 // One full repaint of the console canvas with the software renderer, at each scale step,
-// in the default state. "tick_fraction" is the repaint's share of the controller's 33 ms tick.
+// in the default state: steady, first after a scale change, and first after one made ahead.
+// "tick_fraction" is the repaint's share of the controller's 33 ms tick.
 
 #include "console/ConsoleScaleSteps.h"
 #include "console/paint/ConsoleComponent.h"
@@ -10,6 +11,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -103,8 +106,48 @@ void BM_ConsoleFirstRepaint (benchmark::State& state)
     setTickFraction (state);
 }
 
+// The first repaint after a scale change whose images were made ahead, a slice of at most 12 ms
+// at a time while the step before still showed, as the console switches on screen. The
+// reference is BM_ConsoleFirstRepaint at the same step; "longest_slice_ms" is the longest slice.
+void BM_ConsoleFirstRepaintPrepared (benchmark::State& state)
+{
+    auto& c = console();
+    if (! c.ready)
+    {
+        state.SkipWithError ("the console did not load");
+        return;
+    }
+
+    const int step = (int) state.range (0);
+    const int before = step == 0 ? 1 : step - 1;
+    double longestSlice = 0.0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        tw::console::ConsoleComponent canvas (c.skin);
+        canvas.setText (&c.text);
+        canvas.setState (c.model.defaultState);
+        paintOnce (canvas, before);
+
+        for (bool ready = false; ! ready;)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            ready = canvas.prepareScale (tw::console::ConsoleScaleSteps::factor (step), 12.0);
+            longestSlice = std::max (longestSlice, juce::Time::getMillisecondCounterHiRes() - start);
+        }
+
+        state.ResumeTiming();
+        benchmark::DoNotOptimize (paintOnce (canvas, step));
+    }
+
+    setTickFraction (state);
+    state.counters["longest_slice_ms"] = longestSlice;
+}
+
 BENCHMARK (BM_ConsoleRepaint)->DenseRange (0, 4)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ConsoleFirstRepaint)->DenseRange (0, 4)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ConsoleFirstRepaintPrepared)->DenseRange (0, 4)->Unit (benchmark::kMillisecond);
 
 } // namespace
 
