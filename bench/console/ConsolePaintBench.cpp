@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -55,6 +56,24 @@ juce::Image paintOnce (tw::console::ConsoleComponent& canvas, int step)
     return image;
 }
 
+Console* loadedConsole (benchmark::State& state)
+{
+    if (console().ready)
+        return &console();
+
+    state.SkipWithError ("the console did not load");
+    return nullptr;
+}
+
+// A canvas in the default state, not yet painted.
+std::unique_ptr<tw::console::ConsoleComponent> defaultCanvas (const Console& c)
+{
+    auto canvas = std::make_unique<tw::console::ConsoleComponent> (c.skin);
+    canvas->setText (&c.text);
+    canvas->setState (c.model.defaultState);
+    return canvas;
+}
+
 void setTickFraction (benchmark::State& state)
 {
     state.counters["tick_fraction"] = benchmark::Counter (0.033 * (double) state.iterations(),
@@ -64,21 +83,16 @@ void setTickFraction (benchmark::State& state)
 // The steady repaint: the fixed art and the texts are already cached for this scale.
 void BM_ConsoleRepaint (benchmark::State& state)
 {
-    auto& c = console();
-    if (! c.ready)
-    {
-        state.SkipWithError ("the console did not load");
+    auto* c = loadedConsole (state);
+    if (c == nullptr)
         return;
-    }
 
-    tw::console::ConsoleComponent canvas (c.skin);
-    canvas.setText (&c.text);
-    canvas.setState (c.model.defaultState);
+    const auto canvas = defaultCanvas (*c);
     const int step = (int) state.range (0);
-    paintOnce (canvas, step);
+    paintOnce (*canvas, step);
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (paintOnce (canvas, step));
+        benchmark::DoNotOptimize (paintOnce (*canvas, step));
 
     setTickFraction (state);
 }
@@ -86,22 +100,14 @@ void BM_ConsoleRepaint (benchmark::State& state)
 // The first repaint after a scale change: the fixed art and every text drawn anew.
 void BM_ConsoleFirstRepaint (benchmark::State& state)
 {
-    auto& c = console();
-    if (! c.ready)
-    {
-        state.SkipWithError ("the console did not load");
+    auto* c = loadedConsole (state);
+    if (c == nullptr)
         return;
-    }
 
     const int step = (int) state.range (0);
 
     for (auto _ : state)
-    {
-        tw::console::ConsoleComponent canvas (c.skin);
-        canvas.setText (&c.text);
-        canvas.setState (c.model.defaultState);
-        benchmark::DoNotOptimize (paintOnce (canvas, step));
-    }
+        benchmark::DoNotOptimize (paintOnce (*defaultCanvas (*c), step));
 
     setTickFraction (state);
 }
@@ -111,12 +117,9 @@ void BM_ConsoleFirstRepaint (benchmark::State& state)
 // reference is BM_ConsoleFirstRepaint at the same step; "longest_slice_ms" is the longest slice.
 void BM_ConsoleFirstRepaintPrepared (benchmark::State& state)
 {
-    auto& c = console();
-    if (! c.ready)
-    {
-        state.SkipWithError ("the console did not load");
+    auto* c = loadedConsole (state);
+    if (c == nullptr)
         return;
-    }
 
     const int step = (int) state.range (0);
     const int before = step == 0 ? 1 : step - 1;
@@ -125,20 +128,18 @@ void BM_ConsoleFirstRepaintPrepared (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        tw::console::ConsoleComponent canvas (c.skin);
-        canvas.setText (&c.text);
-        canvas.setState (c.model.defaultState);
-        paintOnce (canvas, before);
+        const auto canvas = defaultCanvas (*c);
+        paintOnce (*canvas, before);
 
         for (bool ready = false; ! ready;)
         {
             const auto start = juce::Time::getMillisecondCounterHiRes();
-            ready = canvas.prepareScale (tw::console::ConsoleScaleSteps::factor (step), 12.0);
+            ready = canvas->prepareScale (tw::console::ConsoleScaleSteps::factor (step), 12.0);
             longestSlice = std::max (longestSlice, juce::Time::getMillisecondCounterHiRes() - start);
         }
 
         state.ResumeTiming();
-        benchmark::DoNotOptimize (paintOnce (canvas, step));
+        benchmark::DoNotOptimize (paintOnce (*canvas, step));
     }
 
     setTickFraction (state);
