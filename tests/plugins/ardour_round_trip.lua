@@ -56,7 +56,11 @@ end
 
 local function play (track, seconds)
 	Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
-	sleep (0.3)
+	-- A loaded machine may take a while to start the transport.
+	for _ = 1, 100 do
+		if Session:transport_rolling () then break end
+		sleep (0.1)
+	end
 	if not Session:transport_rolling () then fail ("the transport does not roll") end
 	local parser = ARDOUR.RawMidiParser ()
 	for _, byte in ipairs ({ 0x90, 60, 100, 0x90, 67, 90, 0x80, 60, 0, 0x80, 67, 0 }) do
