@@ -8,10 +8,12 @@ namespace tw::console
 
 std::unique_ptr<juce::AudioProcessorEditor> createConsoleEditor (Zn4RecordProcessor& processor)
 {
-    if (! loadSharedSkinOnce().loaded)
+    const juce::SharedResourcePointer<SharedConsoleSkin> skin;
+
+    if (! skin->outcome.loaded)
         return nullptr;
 
-    auto editor = std::make_unique<TwConsolePluginEditor> (processor, ConsoleSkin::shared());
+    auto editor = std::make_unique<TwConsolePluginEditor> (processor, skin);
 
     if (! editor->getView().isUsable())
         return nullptr;

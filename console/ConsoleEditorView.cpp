@@ -27,6 +27,7 @@ ConsoleEditorView::ConsoleEditorView (EditorHost& hostToUse, const ConsoleSkin& 
 
 ConsoleEditorView::~ConsoleEditorView()
 {
+    scaleSwitch.cancel();
     controller.stopTimer();
     tooltipWindow.setLookAndFeel (nullptr);
 }
@@ -221,6 +222,8 @@ juce::Point<int> ConsoleEditorView::sizeForScaleIndex (int index) const
 
 void ConsoleEditorView::setScaleIndex (int index)
 {
+    // A step set directly replaces any step still being made ready.
+    scaleSwitch.cancel();
     scaleIndex = ConsoleScaleSteps::clampIndex (index);
     component.setTransform (juce::AffineTransform::scale (ConsoleScaleSteps::factor (scaleIndex)));
 
@@ -233,6 +236,7 @@ void ConsoleEditorView::setScaleIndex (int index)
 
 void ConsoleEditorView::revertToAcceptedScale()
 {
+    scaleSwitch.cancel();
     acceptedScaleIndex = ConsoleScaleSteps::clampIndex (acceptedScaleIndex);
     scaleIndex = acceptedScaleIndex;
     component.setTransform (juce::AffineTransform::scale (ConsoleScaleSteps::factor (scaleIndex)));
@@ -252,8 +256,55 @@ void ConsoleEditorView::stepScale (int steps)
 
         const int sum = safe->pendingScaleSteps;
         safe->pendingScaleSteps = 0;
-        safe->setScaleIndex (safe->scaleIndex + sum);
+        safe->scaleSwitch.begin (safe->scaleIndex + sum);
     });
+}
+
+namespace
+{
+// A slice of image making per frame leaves the rest of the 33 ms tick to everything else.
+constexpr double scaleSliceMs = 12.0;
+constexpr int scaleSliceMsTimer = 16;
+// After this many slices the switch happens whatever is left, drawn at the switch as before.
+constexpr int mostScaleSlices = 40;
+} // namespace
+
+void ConsoleEditorView::ScaleSwitch::begin (int index)
+{
+    stopTimer();
+    target = ConsoleScaleSteps::clampIndex (index);
+
+    // Off screen, or before the first frame, no step shows yet: switch at once.
+    const float shown = view.component.getDeviceScale();
+
+    if (target == view.scaleIndex || ! view.isShowing() || shown <= 0.0f)
+    {
+        view.setScaleIndex (target);
+        return;
+    }
+
+    // The device scale the canvas will have, from the one it has now: same display, new step.
+    const float display = shown / ConsoleScaleSteps::factor (view.scaleIndex);
+    deviceScale = ConsoleScaleSteps::factor (target) * display;
+    slices = 0;
+
+    if (! prepareSlice())
+        startTimer (scaleSliceMsTimer);
+}
+
+bool ConsoleEditorView::ScaleSwitch::prepareSlice()
+{
+    if (! view.component.prepareScale (deviceScale, scaleSliceMs) && ++slices < mostScaleSlices)
+        return false;
+
+    view.setScaleIndex (target);
+    return true;
+}
+
+void ConsoleEditorView::ScaleSwitch::timerCallback()
+{
+    if (prepareSlice())
+        stopTimer();
 }
 
 void ConsoleEditorView::applyUiState (ConsoleUiState newState)

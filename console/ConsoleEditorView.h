@@ -41,7 +41,9 @@ public:
     void setScaleIndex (int index);
 
     /** Asks for steps more or fewer; requests are gathered and applied together on the next
-        turn of the message loop, so a button handler returns before the window changes. */
+        turn of the message loop, so a button handler returns before the window changes. On
+        screen, the new step's images are made a slice per frame while the current step still
+        shows, and the switch follows, so that no frame waits on them. */
     void stepScale (int steps);
 
     int getScaleIndex() const noexcept { return scaleIndex; }
@@ -128,6 +130,26 @@ private:
     int scaleIndex = 2;
     int acceptedScaleIndex = 2;
     int pendingScaleSteps = 0;
+
+    /** Drives the making of a step's images until they are ready, then switches to the step. */
+    class ScaleSwitch final : private juce::Timer
+    {
+    public:
+        explicit ScaleSwitch (ConsoleEditorView& v) : view (v) {}
+        void begin (int index);
+        void cancel() { stopTimer(); }
+
+    private:
+        void timerCallback() override;
+        bool prepareSlice();
+
+        ConsoleEditorView& view;
+        int target = 0;
+        float deviceScale = 0.0f;
+        int slices = 0;
+    };
+
+    ScaleSwitch scaleSwitch { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleEditorView)
 };

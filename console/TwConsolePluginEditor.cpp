@@ -6,12 +6,15 @@
 namespace tw::console
 {
 
-TwConsolePluginEditor::TwConsolePluginEditor (Zn4RecordProcessor& processorToUse, const ConsoleSkin& skin)
+TwConsolePluginEditor::TwConsolePluginEditor (Zn4RecordProcessor& processorToUse,
+                                              const juce::SharedResourcePointer<SharedConsoleSkin>& skinToHold)
     : juce::AudioProcessorEditor (processorToUse),
       processor (processorToUse),
+      sharedSkin (skinToHold),
       host (processorToUse),
-      view (host, skin)
+      view (host, sharedSkin->skin)
 {
+    const auto& skin = sharedSkin->skin;
     addAndMakeVisible (view);
     setResizable (false, false);
     view.onSizeWanted = [this] (int width, int height) { onHostResized (width, height); };

@@ -17,7 +17,8 @@ class TwConsolePluginEditor final : public juce::AudioProcessorEditor,
                                     private juce::Timer
 {
 public:
-    TwConsolePluginEditor (Zn4RecordProcessor& processorToUse, const ConsoleSkin& skin);
+    /** The editor keeps the skin it shows for as long as it is open. */
+    TwConsolePluginEditor (Zn4RecordProcessor& processorToUse, const juce::SharedResourcePointer<SharedConsoleSkin>& skin);
     ~TwConsolePluginEditor() override;
 
     void resized() override;
@@ -32,6 +33,7 @@ private:
     void timerCallback() override;
 
     Zn4RecordProcessor& processor;
+    const juce::SharedResourcePointer<SharedConsoleSkin> sharedSkin;
     ProcessorHost host;
     ConsoleEditorView view;
 

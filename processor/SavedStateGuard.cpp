@@ -176,6 +176,15 @@ juce::String savedStateRefusal (std::size_t sizeInBytes)
     return {};
 }
 
+juce::String savedStateRefusal (const void* data, std::size_t sizeInBytes)
+{
+    if (auto note = savedStateRefusal (sizeInBytes); note.isNotEmpty())
+        return note;
+    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data), (int) sizeInBytes))
+        return "refused a state that is not UTF-8 text" + keptText;
+    return {};
+}
+
 juce::String savedStateRefusal (const juce::String& text)
 {
     if (auto note = savedStateRefusal (text.getNumBytesAsUTF8()); note.isNotEmpty())

@@ -18,8 +18,10 @@ constexpr std::size_t largestSavedStateBytes = 1024 * 1024;
 constexpr int deepestSavedStateNesting = 3;
 
 // The restore note for a state refused before parsing, or empty when it may be parsed. The size
-// alone can be judged before the host's bytes are turned into text.
+// and the encoding are judged on the host's bytes, before they are turned into text: a host may
+// hand back any bytes at all, and juce::String takes only UTF-8.
 juce::String savedStateRefusal (std::size_t sizeInBytes);
+juce::String savedStateRefusal (const void* data, std::size_t sizeInBytes);
 juce::String savedStateRefusal (const juce::String& text);
 
 struct XmlShape

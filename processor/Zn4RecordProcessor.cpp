@@ -140,10 +140,10 @@ void Zn4RecordProcessor::setStateInformation (const void* data, int sizeInBytes)
     tw::Selection restoredSelection;
     tw::ShellState restoredShell;
     juce::StringArray notes;
-    // An oversized state is refused before its bytes are copied into a text. A state without the
-    // parameter (any older one) gives it its default, 0.
+    // An oversized state, or one that is not UTF-8, is refused before its bytes are copied into a
+    // text. A state without the parameter (any older one) gives it its default, 0.
     float restoredTimbre = 0.0f;
-    auto refusal = tw::savedStateRefusal ((std::size_t) sizeInBytes);
+    auto refusal = tw::savedStateRefusal (data, (std::size_t) sizeInBytes);
     const bool taken = refusal.isEmpty()
                        && tw::restoreSavedState (juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes),
                                                  *manifest, restoredSelection, restoredShell, notes, &restoredTimbre);

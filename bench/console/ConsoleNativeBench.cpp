@@ -28,9 +28,9 @@ using namespace tw::console;
 
 struct Fixture
 {
-    // Made before the process-wide skin so that JUCE's image leak counters outlive it.
-    juce::Image first { juce::Image::ARGB, 1, 1, true };
     juce::ScopedJuceInitialiser_GUI juce;
+    juce::SharedResourcePointer<SharedConsoleSkin> shared;
+    const ConsoleSkin& skin = shared->skin;
     std::unique_ptr<Zn4RecordProcessor> processor;
     std::unique_ptr<tw::ProcessorHost> host;
     ConsoleText text;
@@ -42,8 +42,8 @@ struct Fixture
         processor = std::make_unique<Zn4RecordProcessor> (juce::File (TW_BUNDLE_CONTENTS));
         host = std::make_unique<tw::ProcessorHost> (*processor);
         juce::String error;
-        ready = ! host->manifest().controls.isEmpty() && loadSharedSkinOnce().loaded
-             && readConsoleText (text, ConsoleSkin::shared(), error)
+        ready = ! host->manifest().controls.isEmpty() && shared->outcome.loaded
+             && readConsoleText (text, skin, error)
              && readNativeGeometry (loadEmbeddedResource, geometry, error);
     }
 
@@ -145,10 +145,10 @@ void BM_ConsoleCanvasUnderPlayheadStrips (benchmark::State& state)
         return state.SkipWithError ("the console did not load");
 
     ConsoleModel model;
-    model.skin = &ConsoleSkin::shared();
+    model.skin = &f.skin;
     juce::String error;
     readDefaultState (model, error);
-    ConsoleComponent canvas (ConsoleSkin::shared());
+    ConsoleComponent canvas (f.skin);
     canvas.setText (&f.text);
     canvas.setState (model.defaultState);
     const auto size = ConsoleScaleSteps::size (model.skin->logicalWidth, model.skin->logicalHeight, 2);
@@ -236,11 +236,11 @@ void BM_ConsoleControllerIdleTick (benchmark::State& state)
     if (! f.ready)
         return state.SkipWithError ("the console did not load");
 
-    ConsoleController controller (*f.host, ConsoleSkin::shared());
+    ConsoleController controller (*f.host, f.skin);
     auto& model = controller.model();
     model.manifest = &f.host->manifest();
     juce::String error;
-    bindConsoleControls (ConsoleSkin::shared(), f.host->manifest(), model.knobBindings, error);
+    bindConsoleControls (f.skin, f.host->manifest(), model.knobBindings, error);
     readDefaultState (model, error);
     controller.refresh();
 

@@ -1,5 +1,6 @@
 // One full repaint of the console canvas with the software renderer, at each scale step,
-// in the default state. "tick_fraction" is the repaint's share of the controller's 33 ms tick.
+// in the default state: steady, first after a scale change, and first after one made ahead.
+// "tick_fraction" is the repaint's share of the controller's 33 ms tick.
 
 #include "console/ConsoleScaleSteps.h"
 #include "console/paint/ConsoleComponent.h"
@@ -11,14 +12,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace
 {
 
 struct Console
 {
-    // Made before the process-wide skin so that JUCE's image leak counters outlive it.
-    juce::Image first { juce::Image::ARGB, 1, 1, true };
     juce::ScopedJuceInitialiser_GUI juce;
+    juce::SharedResourcePointer<tw::console::SharedConsoleSkin> shared;
+    const tw::console::ConsoleSkin& skin = shared->skin;
     tw::console::ConsoleText text;
     tw::console::ConsoleModel model;
     bool ready = false;
@@ -26,10 +30,9 @@ struct Console
     Console()
     {
         juce::String error;
-        if (! tw::console::loadSharedSkinOnce().loaded)
+        if (! shared->outcome.loaded)
             return;
 
-        const auto& skin = tw::console::ConsoleSkin::shared();
         model.skin = &skin;
         ready = tw::console::readConsoleText (text, skin, error) && tw::console::readDefaultState (model, error);
     }
@@ -44,13 +47,31 @@ Console& console()
 
 juce::Image paintOnce (tw::console::ConsoleComponent& canvas, int step)
 {
-    const auto& skin = tw::console::ConsoleSkin::shared();
+    const auto& skin = console().skin;
     const auto size = tw::console::ConsoleScaleSteps::size (skin.logicalWidth, skin.logicalHeight, step);
     juce::Image image (juce::Image::RGB, size.x, size.y, false, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (tw::console::ConsoleScaleSteps::factor (step)));
     canvas.paint (g);
     return image;
+}
+
+Console* loadedConsole (benchmark::State& state)
+{
+    if (console().ready)
+        return &console();
+
+    state.SkipWithError ("the console did not load");
+    return nullptr;
+}
+
+// A canvas in the default state, not yet painted.
+std::unique_ptr<tw::console::ConsoleComponent> defaultCanvas (const Console& c)
+{
+    auto canvas = std::make_unique<tw::console::ConsoleComponent> (c.skin);
+    canvas->setText (&c.text);
+    canvas->setState (c.model.defaultState);
+    return canvas;
 }
 
 void setTickFraction (benchmark::State& state)
@@ -62,21 +83,16 @@ void setTickFraction (benchmark::State& state)
 // The steady repaint: the fixed art and the texts are already cached for this scale.
 void BM_ConsoleRepaint (benchmark::State& state)
 {
-    auto& c = console();
-    if (! c.ready)
-    {
-        state.SkipWithError ("the console did not load");
+    auto* c = loadedConsole (state);
+    if (c == nullptr)
         return;
-    }
 
-    tw::console::ConsoleComponent canvas (tw::console::ConsoleSkin::shared());
-    canvas.setText (&c.text);
-    canvas.setState (c.model.defaultState);
+    const auto canvas = defaultCanvas (*c);
     const int step = (int) state.range (0);
-    paintOnce (canvas, step);
+    paintOnce (*canvas, step);
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (paintOnce (canvas, step));
+        benchmark::DoNotOptimize (paintOnce (*canvas, step));
 
     setTickFraction (state);
 }
@@ -84,28 +100,55 @@ void BM_ConsoleRepaint (benchmark::State& state)
 // The first repaint after a scale change: the fixed art and every text drawn anew.
 void BM_ConsoleFirstRepaint (benchmark::State& state)
 {
-    auto& c = console();
-    if (! c.ready)
-    {
-        state.SkipWithError ("the console did not load");
+    auto* c = loadedConsole (state);
+    if (c == nullptr)
         return;
-    }
 
     const int step = (int) state.range (0);
 
     for (auto _ : state)
-    {
-        tw::console::ConsoleComponent canvas (tw::console::ConsoleSkin::shared());
-        canvas.setText (&c.text);
-        canvas.setState (c.model.defaultState);
-        benchmark::DoNotOptimize (paintOnce (canvas, step));
-    }
+        benchmark::DoNotOptimize (paintOnce (*defaultCanvas (*c), step));
 
     setTickFraction (state);
 }
 
+// The first repaint after a scale change whose images were made ahead, a slice of at most 12 ms
+// at a time while the step before still showed, as the console switches on screen. The
+// reference is BM_ConsoleFirstRepaint at the same step; "longest_slice_ms" is the longest slice.
+void BM_ConsoleFirstRepaintPrepared (benchmark::State& state)
+{
+    auto* c = loadedConsole (state);
+    if (c == nullptr)
+        return;
+
+    const int step = (int) state.range (0);
+    const int before = step == 0 ? 1 : step - 1;
+    double longestSlice = 0.0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const auto canvas = defaultCanvas (*c);
+        paintOnce (*canvas, before);
+
+        for (bool ready = false; ! ready;)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            ready = canvas->prepareScale (tw::console::ConsoleScaleSteps::factor (step), 12.0);
+            longestSlice = std::max (longestSlice, juce::Time::getMillisecondCounterHiRes() - start);
+        }
+
+        state.ResumeTiming();
+        benchmark::DoNotOptimize (paintOnce (*canvas, step));
+    }
+
+    setTickFraction (state);
+    state.counters["longest_slice_ms"] = longestSlice;
+}
+
 BENCHMARK (BM_ConsoleRepaint)->DenseRange (0, 4)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ConsoleFirstRepaint)->DenseRange (0, 4)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ConsoleFirstRepaintPrepared)->DenseRange (0, 4)->Unit (benchmark::kMillisecond);
 
 } // namespace
 

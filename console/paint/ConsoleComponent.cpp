@@ -239,20 +239,42 @@ void ConsoleComponent::paintStaticLayer (juce::Graphics& g) const
                          { draw (g); });
 }
 
+juce::Image ConsoleComponent::emptyStaticLayer (float k) const
+{
+    const int width = (int) std::ceil ((float) skin->logicalWidth * k);
+    const int height = (int) std::ceil ((float) skin->logicalHeight * k);
+    return { juce::Image::RGB, juce::jmax (1, width), juce::jmax (1, height), true };
+}
+
+void ConsoleComponent::paintStaticRows (juce::Image& layer, float k, int firstRow, int rows) const
+{
+    // Every device pixel is resampled on its own, so a band gives the same pixels as the whole.
+    juce::Graphics sg (layer);
+    sg.reduceClipRegion (0, firstRow, layer.getWidth(), rows);
+    sg.addTransform (juce::AffineTransform::scale (k / (float) skin->spriteScale));
+    paintStaticLayer (sg);
+}
+
 void ConsoleComponent::drawStaticLayer (juce::Graphics& g, float k)
 {
     // The fixed art does not depend on the display state: draw it at device resolution
     // once per scale, then each repaint is a plain copy.
     if (! staticLayer.isValid() || staticLayerScale != k)
     {
-        const int width = (int) std::ceil ((float) skin->logicalWidth * k);
-        const int height = (int) std::ceil ((float) skin->logicalHeight * k);
-        staticLayer = juce::Image (juce::Image::RGB, juce::jmax (1, width), juce::jmax (1, height), true);
-        staticLayerScale = k;
+        if (nextScale == k && nextLayer.isValid() && nextLayerRows >= nextLayer.getHeight())
+        {
+            staticLayer = std::move (nextLayer);
+        }
+        else
+        {
+            staticLayer = emptyStaticLayer (k);
+            paintStaticRows (staticLayer, k, 0, staticLayer.getHeight());
+        }
 
-        juce::Graphics sg (staticLayer);
-        sg.addTransform (juce::AffineTransform::scale (k / (float) skin->spriteScale));
-        paintStaticLayer (sg);
+        staticLayerScale = k;
+        nextLayer = {};
+        nextScale = 0.0f;
+        nextPieces.clear();
     }
 
     g.saveState();
@@ -479,9 +501,10 @@ void ConsoleComponent::paint (juce::Graphics& g)
     {
         const float scale = k > 0.0f ? k : 1.0f;
 
-        // A new window size makes every finished piece stale at once.
+        // A new window size makes every finished piece of the old one stale at once; those made
+        // ahead for the new one are kept.
         if (scale != pieceScale)
-            pieces.clear();
+            pieces.keepOnlyScale (scale);
 
         pieceScale = scale;
         drawStaticLayer (g, pieceScale);
@@ -496,6 +519,57 @@ void ConsoleComponent::paint (juce::Graphics& g)
 
     if (onPainted)
         onPainted();
+}
+
+bool ConsoleComponent::prepareScale (float k, double budgetMs)
+{
+    if (k <= 0.0f || skin->spriteScale <= 0)
+        return true;
+
+    if (k == staticLayerScale && k == pieceScale)
+        return true;
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto timeLeft = [start, budgetMs] { return juce::Time::getMillisecondCounterHiRes() - start < budgetMs; };
+
+    if (nextScale != k)
+    {
+        nextScale = k;
+        nextLayer = emptyStaticLayer (k);
+        nextLayerRows = 0;
+        nextPieces.clear();
+        nextPiecesDone = 0;
+        collectControls (state, nextPieces);
+
+        if (text != nullptr)
+            collectTexts (*text, state, k, nextPieces);
+    }
+
+    // Bands small enough that one never takes a large share of the budget.
+    constexpr int bandRows = 32;
+
+    // At least one band or piece a call, however small the budget.
+    do
+    {
+        if (nextLayerRows < nextLayer.getHeight())
+        {
+            const int rows = juce::jmin (bandRows, nextLayer.getHeight() - nextLayerRows);
+            paintStaticRows (nextLayer, k, nextLayerRows, rows);
+            nextLayerRows += rows;
+        }
+        else if (nextPiecesDone < nextPieces.size())
+        {
+            const auto& piece = nextPieces[nextPiecesDone++];
+            pieces.prepare (piece.key, piece.bounds, k, piece.render);
+        }
+        else
+        {
+            return true;
+        }
+    }
+    while (timeLeft());
+
+    return nextLayerRows >= nextLayer.getHeight() && nextPiecesDone >= nextPieces.size();
 }
 
 void ConsoleComponent::paintTextRuns (const ConsoleText& consoleText, juce::Graphics& g, const ConsoleUiState& shown)

@@ -37,6 +37,15 @@ public:
     /** Replaces the state and repaints only the pieces whose look changed. */
     void showState (ConsoleUiState newState);
 
+    /** Gets what the current state shows at another device scale ready while this one still
+        shows: the fixed art a band of rows at a time, then every control and text piece. Each
+        call works for about budgetMs and returns true once all is ready, so that the first
+        repaint at k only copies pixels. Preparing for another k starts over. */
+    bool prepareScale (float k, double budgetMs);
+
+    /** The device scale of the last repaint (pixels per canvas pixel), 0 before the first. */
+    float getDeviceScale() const noexcept { return staticLayerScale; }
+
     /** Where the canvas looks different between two states, in canvas coordinates. */
     juce::RectangleList<float> changedArea (const ConsoleUiState& from, const ConsoleUiState& to) const;
     const ConsoleUiState& getState() const noexcept { return state; }
@@ -53,6 +62,8 @@ private:
                               const std::function<void (const juce::String& key, juce::Rectangle<float> box,
                                                         std::function<void (juce::Graphics&)> draw)>& use) const;
     void drawStaticLayer (juce::Graphics& g, float k);
+    juce::Image emptyStaticLayer (float k) const;
+    void paintStaticRows (juce::Image& layer, float k, int firstRow, int rows) const;
     /** One finished piece of the canvas: what makes its pixels (the key), where it goes,
         how opaque it is, the clip it is drawn in, and how to draw it in canvas coordinates. */
     struct Piece
@@ -79,6 +90,12 @@ private:
 
     juce::Image staticLayer;
     float staticLayerScale = 0.0f;
+    // The fixed art and the pieces being made for another scale, and how far they have come.
+    juce::Image nextLayer;
+    float nextScale = 0.0f;
+    int nextLayerRows = 0;
+    Pieces nextPieces;
+    size_t nextPiecesDone = 0;
     DeviceImageCache pieces;   // controls and texts, finished at the device scale
     float pieceScale = 1.0f;
 

@@ -78,45 +78,72 @@ void DeviceImageCache::dropOldest()
         it = it->second.lastUse < cutoff ? entries.erase (it) : std::next (it);
 }
 
+juce::String DeviceImageCache::fullKey (const juce::String& key, float k)
+{
+    return key + "@" + cacheKeyOf (k);
+}
+
+std::map<juce::String, DeviceImageCache::Entry>::iterator
+DeviceImageCache::findOrRender (const juce::String& key, juce::Rectangle<float> bounds, float k,
+                                const std::function<void (juce::Graphics&)>& render)
+{
+    const auto full = fullKey (key, k);
+    auto it = entries.find (full);
+
+    if (it != entries.end())
+        return it;
+
+    if (entries.size() >= maxEntries)
+        dropOldest();
+
+    const auto device = (bounds * k).getSmallestIntegerContainer();
+    Entry entry;
+
+    if (! device.isEmpty())
+    {
+        juce::Image image (juce::Image::ARGB, device.getWidth(), device.getHeight(), true);
+
+        {
+            juce::Graphics ig (image);
+            ig.addTransform (juce::AffineTransform::scale (k).translated ((float) -device.getX(), (float) -device.getY()));
+            render (ig);
+        }
+
+        const auto ink = inkArea (image);
+
+        if (! ink.isEmpty())
+        {
+            entry.image = image.getClippedImage (ink).createCopy();
+            entry.devicePosition = device.getPosition() + ink.getPosition();
+        }
+    }
+
+    entry.lastUse = ++uses;
+    return entries.emplace (full, std::move (entry)).first;
+}
+
+void DeviceImageCache::prepare (const juce::String& key, juce::Rectangle<float> bounds, float k,
+                                const std::function<void (juce::Graphics&)>& render)
+{
+    if (k > 0.0f && ! bounds.isEmpty())
+        findOrRender (key, bounds, k, render);
+}
+
+void DeviceImageCache::keepOnlyScale (float k)
+{
+    const auto suffix = "@" + cacheKeyOf (k);
+
+    for (auto it = entries.begin(); it != entries.end();)
+        it = it->first.endsWith (suffix) ? std::next (it) : entries.erase (it);
+}
+
 void DeviceImageCache::draw (juce::Graphics& g, const juce::String& key, juce::Rectangle<float> bounds, float k,
                              float opacity, const std::function<void (juce::Graphics&)>& render)
 {
     if (k <= 0.0f || bounds.isEmpty())
         return;
 
-    const auto fullKey = key + "@" + cacheKeyOf (k);
-    auto it = entries.find (fullKey);
-
-    if (it == entries.end())
-    {
-        if (entries.size() >= maxEntries)
-            dropOldest();
-
-        const auto device = (bounds * k).getSmallestIntegerContainer();
-        Entry entry;
-
-        if (! device.isEmpty())
-        {
-            juce::Image image (juce::Image::ARGB, device.getWidth(), device.getHeight(), true);
-
-            {
-                juce::Graphics ig (image);
-                ig.addTransform (juce::AffineTransform::scale (k).translated ((float) -device.getX(), (float) -device.getY()));
-                render (ig);
-            }
-
-            const auto ink = inkArea (image);
-
-            if (! ink.isEmpty())
-            {
-                entry.image = image.getClippedImage (ink).createCopy();
-                entry.devicePosition = device.getPosition() + ink.getPosition();
-            }
-        }
-
-        it = entries.emplace (fullKey, std::move (entry)).first;
-    }
-
+    auto it = findOrRender (key, bounds, k, render);
     it->second.lastUse = ++uses;
 
     if (! it->second.image.isValid() || opacity <= 0.0f)

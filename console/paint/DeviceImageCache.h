@@ -23,6 +23,14 @@ public:
     void draw (juce::Graphics& g, const juce::String& key, juce::Rectangle<float> bounds, float k, float opacity,
                const std::function<void (juce::Graphics&)>& render);
 
+    /** Renders the piece named key at device scale k unless it is cached already, without
+        drawing it: a later draw at k only copies it. */
+    void prepare (const juce::String& key, juce::Rectangle<float> bounds, float k,
+                  const std::function<void (juce::Graphics&)>& render);
+
+    /** Drops every piece made for a device scale other than k. */
+    void keepOnlyScale (float k);
+
     void clear() { entries.clear(); }
     size_t size() const noexcept { return entries.size(); }
 
@@ -34,6 +42,9 @@ private:
         juce::uint32 lastUse = 0;
     };
 
+    static juce::String fullKey (const juce::String& key, float k);
+    std::map<juce::String, Entry>::iterator findOrRender (const juce::String& key, juce::Rectangle<float> bounds, float k,
+                                                          const std::function<void (juce::Graphics&)>& render);
     void dropOldest();
 
     std::map<juce::String, Entry> entries;

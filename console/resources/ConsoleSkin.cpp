@@ -143,17 +143,6 @@ bool checkSpriteNames (const ConsoleSkin& skin, juce::String& error)
 
 } // namespace
 
-ConsoleSkin& ConsoleSkin::shared()
-{
-    static ConsoleSkin skin;
-    return skin;
-}
-
-bool readSkinManifest (juce::String& error)
-{
-    return readSkinManifest (ConsoleSkin::shared(), embeddedResources(), error);
-}
-
 bool readSkinManifest (ConsoleSkin& skin, const ResourceLoader& load, juce::String& error)
 {
     const auto fail = [&error] (const juce::String& text)
@@ -214,22 +203,14 @@ bool readSkinManifest (ConsoleSkin& skin, const ResourceLoader& load, juce::Stri
     return checkSpriteNames (skin, error);
 }
 
-const SkinLoadResult& loadSharedSkinOnce()
+SharedConsoleSkin::SharedConsoleSkin()
 {
-    static const SkinLoadResult result = []
-    {
-        SkinLoadResult r;
-        r.loaded = readSkinManifest (r.failure);
+    outcome.loaded = readSkinManifest (skin, embeddedResources(), outcome.failure);
 
-        if (r.loaded)
-            r.failure.clear();
-        else
-            juce::Logger::writeToLog ("Tarnwell console skin not loaded: " + r.failure);
-
-        return r;
-    }();
-
-    return result;
+    if (outcome.loaded)
+        outcome.failure.clear();
+    else
+        juce::Logger::writeToLog ("Tarnwell console skin not loaded: " + outcome.failure);
 }
 
 juce::Image decodeSkinImage (const juce::String& path, juce::String& error)
@@ -257,11 +238,6 @@ juce::Image decodeSkinImage (const juce::String& path, const ResourceLoader& loa
         setFirstError (error, "cannot decode " + path);
 
     return image;
-}
-
-bool requireSprite (const juce::String& name, juce::String& error)
-{
-    return requireSprite (ConsoleSkin::shared(), name, error);
 }
 
 bool requireSprite (const ConsoleSkin& skin, const juce::String& name, juce::String& error)

@@ -74,7 +74,7 @@ struct SkinKnob
 
 /** The console panel read from "skin_manifest.json": canvas, plaque, sprite table and every
     element's place. Positions are logical canvas pixels; an element's index in its array is
-    its index throughout the console. Read once per process and read-only afterwards.
+    its index throughout the console. Read-only once read.
     (juce::String orders its keys by code point, which is byte order for UTF-8.) */
 struct ConsoleSkin
 {
@@ -94,34 +94,38 @@ struct ConsoleSkin
     juce::Array<SkinSwitch> chickens;
     juce::Array<SkinKnob> knobs;
     juce::Array<SkinKnob> selectors;
-
-    /** The process's one skin, constructed empty on first use. */
-    static ConsoleSkin& shared();
 };
 
-/** Reads the embedded manifest into the shared skin and decodes its images. On failure
+/** Reads the manifest into a skin and decodes its images, from any source of files. On failure
     returns false with the first failure's text in error (written only while it is empty). */
-bool readSkinManifest (juce::String& error);
-
-/** The same read into any skin, from any source of files. */
 bool readSkinManifest (ConsoleSkin& skin, const ResourceLoader& load, juce::String& error);
 
-/** Outcome of the process's one attempt to read the shared skin. */
+/** Outcome of reading the embedded skin. */
 struct SkinLoadResult
 {
     bool loaded = false;
     juce::String failure;   // why the console cannot be shown; empty when it loaded
 };
 
-/** Reads the shared skin on the first call only and keeps the outcome, reason included,
-    for every later call; a failure is also written to the debug log once. */
-const SkinLoadResult& loadSharedSkinOnce();
+/** The embedded skin that open consoles share, held through a
+    juce::SharedResourcePointer<SharedConsoleSkin>: the first holder reads it, later ones share
+    it, and the last one to go frees it with its images, so that none of them outlives JUCE or
+    stays behind in a host after the last console closed. The outcome of the read, reason
+    included, is kept with it; a failure is also written to the debug log. */
+struct SharedConsoleSkin
+{
+    SharedConsoleSkin();
+
+    ConsoleSkin skin;
+    SkinLoadResult outcome;
+
+    JUCE_DECLARE_NON_COPYABLE (SharedConsoleSkin)
+};
 
 juce::Image decodeSkinImage (const juce::String& path, juce::String& error);
 juce::Image decodeSkinImage (const juce::String& path, const ResourceLoader& load, juce::String& error);
 
-/** Whether the shared skin has an image for this sprite name (exact, case-sensitive). */
-bool requireSprite (const juce::String& name, juce::String& error);
+/** Whether the skin has an image for this sprite name (exact, case-sensitive). */
 bool requireSprite (const ConsoleSkin& skin, const juce::String& name, juce::String& error);
 
 juce::Array<juce::var> readItemArray (const juce::var& object, const juce::Identifier& key);

@@ -31,10 +31,15 @@ HOME="$home" XDG_CONFIG_HOME="$home/.config" "$program" > "$home/out.log" 2>&1 &
 pid=$!
 
 "$drive" wait Tarnwell 30 || fail "the main window did not appear"
-sleep 1
-"$drive" ctrl-e Tarnwell || fail "the main window went away"
-# The refusal comes as a warning box titled "Export"; a written file would be titled "Exported".
-"$drive" wait Export 10 || fail "Ctrl+E showed no refusal"
+# The window takes keys only once the program has set it up, which on a slow build comes well after
+# it is shown: Ctrl+E is pressed until it is answered. The refusal comes as a warning box titled
+# "Export"; a written file would be titled "Exported".
+refused=""
+for _ in $(seq 1 20); do
+    "$drive" ctrl-e Tarnwell || fail "the main window went away"
+    "$drive" wait Export 1.5 && refused=yes && break
+done
+[ -n "$refused" ] || fail "Ctrl+E showed no refusal"
 "$drive" close Tarnwell || fail "the main window went away before quitting"
 
 for _ in $(seq 1 100); do

@@ -1,5 +1,5 @@
 // Drives the program's windows under Xvfb the way a user would, with plain Xlib:
-//   x11_drive wait <title> <seconds>    waits until a window of that title exists
+//   x11_drive wait <title> <seconds>    waits until a window of that title is shown
 //   x11_drive ctrl-e <title>            presses Ctrl+E in that window
 //   x11_drive close <title>             asks that window to close, as its close button does
 //   x11_drive atoms                     creates a window manager's atoms and holds them until killed
@@ -57,6 +57,12 @@ Window find (Display* display, Window parent, const std::string& title)
     return found;
 }
 
+bool shown (Display* display, Window window)
+{
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
 void sendKey (Display* display, Window window, int type, KeySym key, unsigned int state)
 {
     XKeyEvent event {};
@@ -101,6 +107,8 @@ int main (int argc, char** argv)
     for (;;)
     {
         window = find (display, DefaultRootWindow (display), title);
+        if (window != 0 && ! shown (display, window))
+            window = 0;
         if (window != 0 || std::chrono::steady_clock::now() >= deadline)
             break;
         std::this_thread::sleep_for (std::chrono::milliseconds (100));

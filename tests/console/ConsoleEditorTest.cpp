@@ -353,5 +353,39 @@ TEST (ConsoleTooltipLook, LongTipsWrapAtWordsAndGrowDownwards)
     EXPECT_GT (long_.getHeight(), 3.0f * oneLine.getHeight());
 }
 
+// Open consoles share one skin, and the last to close frees it with every image it holds: a host
+// that keeps the library loaded keeps none of it, and JUCE finds no image left over at exit.
+TEST_F (ConsoleEditorTest, OpenConsolesShareOneSkinThatGoesWithTheLast)
+{
+    juce::Array<juce::Image> images;
+    {
+        auto first = createConsoleEditor (*processor);
+        auto second = createConsoleEditor (*processor);
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+
+        const juce::SharedResourcePointer<SharedConsoleSkin> shared;
+        EXPECT_EQ (shared.getReferenceCount(), 3);
+        images.add (shared->skin.plaque);
+        for (const auto* table : { &shared->skin.spriteImages, &shared->skin.overlayImages })
+            for (const auto& entry : *table)
+                images.add (entry.second);
+
+        first.reset();
+        EXPECT_EQ (shared.getReferenceCount(), 2);
+    }
+
+    int stillHeld = 0;
+    for (const auto& image : images)
+        stillHeld += image.getReferenceCount() > 1 ? 1 : 0;
+    EXPECT_GT (images.size(), 50);
+    EXPECT_EQ (stillHeld, 0) << "of " << images.size() << " images of the skin";
+
+    // A console opened afterwards reads the skin anew.
+    auto again = createConsoleEditor (*processor);
+    ASSERT_NE (again, nullptr);
+    EXPECT_TRUE (dynamic_cast<TwConsolePluginEditor&> (*again).getView().isUsable());
+}
+
 } // namespace
 } // namespace tw::console

@@ -41,12 +41,18 @@ struct EditedResources
     }
 };
 
-/** The process skin, read from the embedded files once. */
+/** The embedded skin, read once for the test program. A copy of the tests' own, apart from the
+    one open consoles share, so that tests can watch that one come and go. */
 inline const ConsoleSkin& sharedSkin()
 {
-    const auto& loaded = loadSharedSkinOnce();
-    EXPECT_TRUE (loaded.loaded) << loaded.failure;
-    return ConsoleSkin::shared();
+    static const ConsoleSkin skin = []
+    {
+        ConsoleSkin read;
+        juce::String error;
+        EXPECT_TRUE (readSkinManifest (read, embeddedResources(), error)) << error;
+        return read;
+    }();
+    return skin;
 }
 
 inline juce::DynamicObject& object (const juce::var& v)

@@ -318,6 +318,43 @@ TEST_F (ConsolePaintTest, TheCachedArtFollowsTheDeviceScale)
     EXPECT_TRUE (near (paintAt (fixtureState()).getPixelAt (42, 3), black));
 }
 
+// A scale made ahead, a band or a piece at a time, gives the very pixels the switch would have
+// drawn at once.
+TEST_F (ConsolePaintTest, AScaleMadeAheadDrawsWhatTheSwitchWouldHave)
+{
+    auto state = fixtureState();
+    state.lamps.add (redLamp (64.0f, 4.0f));
+
+    ConsoleComponent atOnce { fixture.skin };
+    canvas.setState (state);
+    const auto paint = [] (ConsoleComponent& c, float scale)
+    {
+        juce::Image image (juce::Image::RGB, juce::roundToInt (100 * scale), juce::roundToInt (60 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        c.paint (g);
+        return image;
+    };
+    atOnce.setState (state);
+    paint (atOnce, 1.0f);
+    const auto expected = paint (atOnce, 1.5f);
+
+    paint (canvas, 1.0f);
+    int calls = 1;
+    while (! canvas.prepareScale (1.5f, 0.0))
+        ++calls;
+    EXPECT_GT (calls, 3) << "made in slices";
+    EXPECT_TRUE (canvas.prepareScale (1.5f, 0.0)) << "and nothing left to make";
+
+    const auto shown = paint (canvas, 1.5f);
+    int differing = 0;
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+            differing += shown.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+    EXPECT_EQ (canvas.getDeviceScale(), 1.5f);
+}
+
 // How much light an image holds above its background, and where its centre lies.
 struct Ink
 {

@@ -11,18 +11,7 @@ using tw::console::testing::object;
 namespace
 {
 
-const ConsoleSkin& embeddedSkin()
-{
-    static const ConsoleSkin skin = []
-    {
-        ConsoleSkin s;
-        juce::String error;
-        const bool ok = readSkinManifest (s, embeddedResources(), error);
-        EXPECT_TRUE (ok) << error;
-        return s;
-    }();
-    return skin;
-}
+const ConsoleSkin& embeddedSkin() { return tw::console::testing::sharedSkin(); }
 
 juce::var firstOf (const juce::var& root, const char* key) { return (*root[key].getArray())[0]; }
 
@@ -231,17 +220,11 @@ TEST (ConsoleSkin, elementReadersTakeAbsentKeysAsDefaults)
     EXPECT_TRUE (readItemArray (root, "absent").isEmpty());
 }
 
-TEST (ConsoleSkin, sharedSkinLoadsOnceAndKeepsTheOutcome)
+TEST (ConsoleSkin, aSpriteNameMustMatchExactly)
 {
-    const auto& first = loadSharedSkinOnce();
-    EXPECT_TRUE (first.loaded) << first.failure;
-    EXPECT_TRUE (first.failure.isEmpty());
-    EXPECT_EQ (&loadSharedSkinOnce(), &first);
-    EXPECT_EQ (ConsoleSkin::shared().knobs.size(), 18);
-
     juce::String error;
-    EXPECT_TRUE (requireSprite ("sep", error));
-    EXPECT_FALSE (requireSprite ("Sep", error));
+    EXPECT_TRUE (requireSprite (embeddedSkin(), "sep", error));
+    EXPECT_FALSE (requireSprite (embeddedSkin(), "Sep", error));
     EXPECT_EQ (error, "manifest names unknown sprite 'Sep'");
 }
 

@@ -23,7 +23,7 @@ int fail (const juce::String& why)
 
 int main (int argc, char** argv)
 {
-    tw::test::internWindowManagerAtoms();
+    const tw::test::BareXDisplay bareDisplay;
     juce::ScopedJuceInitialiser_GUI gui;
     const juce::TemporaryFile scratch ("melody");
     const auto folder = scratch.getFile();

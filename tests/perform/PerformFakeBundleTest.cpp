@@ -59,6 +59,13 @@ public: // the case tables arrange the fixture from lambdas
         return messages.isEmpty() ? juce::String() : messages[messages.size() - 1];
     }
 
+    // No envelope is left in the private folder. Unlike envelopeRemoved() this holds whatever
+    // the helper managed to do before it was stopped.
+    static bool noEnvelopeLeft()
+    {
+        return tw::privateTempFolder().findChildFiles (juce::File::findFiles, false, "zn4-*.json").isEmpty();
+    }
+
     // The helper saw its envelope in the private folder, and Perform removed it afterwards.
     bool envelopeRemoved() const
     {
@@ -265,7 +272,8 @@ TEST_F (PerformFakeBundleTest, AHelperThatNeverFinishesIsStopped)
     EXPECT_EQ (processor->workflow.state, tw::Error);
     EXPECT_EQ (processor->workflow.errorMessage, "the helper did not finish in time");
     EXPECT_EQ (lastLogged(), "helper: the helper did not finish within 0.4 s and was stopped");
-    EXPECT_TRUE (envelopeRemoved());
+    // On a loaded machine the helper may be stopped before it notes which envelope it was given.
+    EXPECT_TRUE (noEnvelopeLeft());
 }
 
 TEST_F (PerformFakeBundleTest, AHelperThatWritesWithoutEndIsStopped)

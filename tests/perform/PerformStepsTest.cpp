@@ -63,11 +63,12 @@ TEST (PerformRetime, OneTempoAtTheStartAndEveryOtherEventAtItsTick)
 
         const auto tempos = tempoEventsOf (midi);
         ASSERT_EQ (tempos.size(), 1);
-        const auto* raw = tempos[0].getRawData();
-        EXPECT_EQ (tempos[0].getTimeStamp(), 0.0);
+        // juce::Array's operator[] returns a copy: the bytes are read from the element itself.
+        const auto& tempo = tempos.getReference (0);
+        EXPECT_EQ (tempo.getTimeStamp(), 0.0);
         const juce::uint8 expected[] = { 0xFF, 0x51, 0x03, c.a, c.b, c.c };
-        ASSERT_EQ (tempos[0].getRawDataSize(), 6);
-        EXPECT_EQ (juce::String::toHexString (raw, 6), juce::String::toHexString (expected, 6)) << c.bpm;
+        ASSERT_EQ (tempo.getRawDataSize(), 6);
+        EXPECT_EQ (juce::String::toHexString (tempo.getRawData(), 6), juce::String::toHexString (expected, 6)) << c.bpm;
 
         EXPECT_EQ (midi.getTrack (0)->getEventPointer (1)->message.getNoteNumber(), 60);
         EXPECT_EQ (midi.getTrack (0)->getEventPointer (2)->message.getTimeStamp(), 480.0);

@@ -2,6 +2,8 @@
 
 #include "processor/SavedStateGuard.h"
 
+#include <string>
+
 namespace
 {
     juce::String stateOf (Zn4RecordProcessor& processor)
@@ -316,6 +318,15 @@ TEST_F (Processor, RefusedStateKeepsTheCurrentSettings)
     std::vector<char> huge (tw::largestSavedStateBytes + 1, ' ');
     processor->setStateInformation (huge.data(), (int) huge.size());
     EXPECT_EQ (processor->restoreNotes, juce::StringArray ("refused a state larger than 1024 KB; current settings kept"));
+
+    // Bytes that are not UTF-8 (a Latin-1 letter, a sequence cut short, a stray continuation byte)
+    // are refused before any text is made of them.
+    for (const std::string bytes : { std::string ("<BrisvaleState schemaVersion=\"2\">caf\xe9</BrisvaleState>"),
+                                     std::string ("<BrisvaleState/>\xc3"), std::string ("\x80<BrisvaleState/>") })
+    {
+        processor->setStateInformation (bytes.data(), (int) bytes.size());
+        EXPECT_EQ (processor->restoreNotes, juce::StringArray ("refused a state that is not UTF-8 text; current settings kept"));
+    }
 
     EXPECT_EQ (host.selection().instrument, "piano");
     EXPECT_EQ (processor->shellState->selectedTab, "shape");

@@ -63,7 +63,7 @@ int renderPerformed (const juce::File& outputFolder)
             auto& view = dynamic_cast<tw::console::TwConsolePluginEditor&> (*editor).getView();
             auto& controller = view.getController();
             view.setScaleIndex (2);
-            const auto& buttons = tw::console::ConsoleSkin::shared().buttons;
+            const auto& buttons = juce::SharedResourcePointer<tw::console::SharedConsoleSkin>()->skin.buttons;
 
             for (int i = 0; i < buttons.size(); ++i)
                 if (buttons.getReference (i).id == "perform")

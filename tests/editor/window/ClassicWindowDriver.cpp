@@ -127,7 +127,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    tw::test::internWindowManagerAtoms();
+    const tw::test::BareXDisplay bareDisplay;
     juce::ScopedJuceInitialiser_GUI gui;
     const juce::File probeFile (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[1])));
     const auto melody = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("classic-window-melody.mid");
