@@ -79,12 +79,17 @@ def envelope(midi_path, output="standard", instrument="synth_lead", overrides=No
                        "request_id": "d193-" + output}, separators=(",", ":")).encode("utf-8")
 
 
+# 75 BPM: at this pace the dense part gives about as many events per note as a real one.
+DENSE_TEMPO = 800000
+
+
 def dense_piano(count, seed=7, ppq=480):
     """A ragtime-like piano part of exactly `count` notes on one channel: a
     right hand of sixteenths, half of them doubled a third or sixth below,
     a left hand of bass notes on beats 1 and 3 and three-note chords on 2
     and 4 (four voices at the densest), and the sustain pedal caught on
-    every half bar. Returns (notes, pedals) in the shape `melody` takes."""
+    every half bar. Returns (notes, pedals) in the shape `melody` takes;
+    play it at DENSE_TEMPO."""
     import random
     rng = random.Random(seed)
     sixteenth = ppq // 4
@@ -99,7 +104,7 @@ def dense_piano(count, seed=7, ppq=480):
         for beat in range(4):
             at = origin + beat * ppq
             if beat % 2 == 0:
-                notes.append((at, ppq - 40, root + rng.choice((0, 7, -5)), rng.randint(70, 100)))
+                notes.append((at, 2 * ppq - 40, root + rng.choice((0, 7, -5)), rng.randint(70, 100)))
             else:
                 for step in (12, 16, 19):
                     notes.append((at, ppq // 2, root + step, rng.randint(50, 75)))
@@ -109,7 +114,7 @@ def dense_piano(count, seed=7, ppq=480):
                 continue
             line = min(max(line + rng.choice((-2, -1, 1, 2, 3, -3)), 62), 90)
             at = origin + step * sixteenth
-            length = sixteenth * rng.choice((1, 1, 2)) - 12
+            length = sixteenth * rng.choice((1, 1, 2, 3)) - 12
             notes.append((at, length, line, rng.randint(60, 105)))
             if rng.random() < 0.5:
                 notes.append((at, length, line - rng.choice((3, 4, 8, 9)), rng.randint(50, 80)))

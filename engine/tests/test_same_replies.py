@@ -16,7 +16,7 @@ import unittest
 
 from closure import performer
 from closure.helper import main
-from tests.midi_fixture import TempFiles, dense_piano, envelope, melody
+from tests.midi_fixture import DENSE_TEMPO, TempFiles, dense_piano, envelope, melody
 
 RECORD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "same_replies.json")
 
@@ -80,7 +80,7 @@ def sources(files):
         "line": files.write("line.mid", melody(LINE, tempo=600000)),
         "cluster": files.write("cluster.mid", melody(CLUSTER)),
         "channels": files.write("channels.mid", two_tracks),
-        "dense": files.write("dense.mid", melody(dense, pedals=pedals)),
+        "dense": files.write("dense.mid", melody(dense, pedals=pedals, tempo=DENSE_TEMPO)),
         "empty": files.write("empty.mid", melody([])),
         "missing": os.path.join(files.path, "missing.mid"),
     }
