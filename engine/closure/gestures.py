@@ -2,6 +2,7 @@
 bend), vibrato and fall-off, sampled into bend events."""
 
 import math
+from bisect import bisect_left
 from dataclasses import dataclass
 
 from .events import BEND_CENTRE, FOLLOW, SETUP, bend_value, quantise
@@ -91,14 +92,6 @@ def offset_at(g, start, end, t):
     return offset
 
 
-def _kind_at(g, start, end, t):
-    if g.fall_seconds > 0 and t >= end - g.fall_seconds:
-        return "fall_off"
-    if g.entry_kind is not None and t <= start + g.entry_seconds:
-        return g.entry_kind
-    return "vibrato"
-
-
 def emit_bends(events, note, g, bend_range, step):
     """Adds the note's bend events; a note that bends leaves its channel centred."""
     if g.is_empty():
@@ -111,22 +104,65 @@ def emit_bends(events, note, g, bend_range, step):
     if last != BEND_CENTRE:
         events.bend(start, SETUP, note.channel, last, g.entry_kind or "bend")
 
-    times = set()
+    # Sample times rise strictly (the step is far above a microsecond), so the
+    # end of the entry only needs placing among them.
+    samples = []
     k = 1
     while True:
-        t = quantise(start + k * step)
+        t = round(start + k * step, 6)
         if t >= end:
             break
-        times.add(t)
+        samples.append(t)
         k += 1
     if g.entry_kind is not None:
-        times.add(quantise(start + g.entry_seconds))
-    times = sorted(t for t in times if start < t < end)
+        t = quantise(start + g.entry_seconds)
+        i = bisect_left(samples, t)
+        if start < t < end and (i == len(samples) or samples[i] != t):
+            samples.insert(i, t)
 
-    for t in times:
-        value = bend_value(offset_at(g, start, end, t), bend_range)
+    # offset_at and bend_value inlined term for term, so the values stay bit for bit the same.
+    entry_kind, entry_from, entry_seconds = g.entry_kind, g.entry_from, g.entry_seconds
+    entry = entry_kind is not None and entry_seconds > 0
+    entry_end = start + entry_seconds
+    fret = entry_kind == "fret_slide"
+    vibrato = g.vibrato_start is not None
+    vibrato_from = start + g.vibrato_start if vibrato else 0.0
+    vibrato_start, depth = g.vibrato_start, g.vibrato_depth
+    angular = 2 * math.pi * g.vibrato_rate
+    fall = g.fall_seconds > 0
+    fall_from = end - g.fall_seconds
+    fall_seconds, fall_semitones = g.fall_seconds, g.fall_semitones
+    sin = math.sin
+    times, bodies = events.times[FOLLOW], events.bodies[FOLLOW]
+    status = 0xE0 | note.channel
+    entry_text = events.bodies_of(status, None, entry_kind) if entry_kind is not None else None
+    fall_text = events.bodies_of(status, None, "fall_off")
+    vibrato_text = events.bodies_of(status, None, "vibrato")
+    for t in samples:
+        offset = 0.0
+        if entry and t < entry_end:
+            remaining = 1.0 - (t - start) / entry_seconds
+            offset += float(int(round(entry_from * remaining))) if fret else entry_from * remaining * remaining
+        if vibrato and t >= vibrato_from:
+            since = t - start - vibrato_start
+            offset += depth * min(1.0, since / VIBRATO_RAMP) * sin(angular * since)
+        if fall and t >= fall_from:
+            x = (t - fall_from) / fall_seconds
+            offset += fall_semitones * x * x
+        value = BEND_CENTRE + int(round(offset / bend_range * BEND_CENTRE))
+        if value < 0:
+            value = 0
+        elif value > 16383:
+            value = 16383
         if value != last:
-            events.bend(t, FOLLOW, note.channel, value, _kind_at(g, start, end, t))
+            if fall and t >= fall_from:
+                text = fall_text
+            elif entry_kind is not None and t <= entry_end:
+                text = entry_text
+            else:
+                text = vibrato_text
+            times.append(t)
+            bodies.append(text[value])
             last = value
     if last != BEND_CENTRE:
         events.bend(end, SETUP, note.channel, BEND_CENTRE, "bend_reset")

@@ -32,7 +32,8 @@ class Context:
 
 @dataclass
 class Performance:
-    events: list
+    times: list    # the events in play order: their times
+    bodies: list   # and their bytes and kinds as reply text
     first_note_seconds: float
     timbre_sent: bool
 
@@ -86,7 +87,7 @@ def perform(source, request, settings, diagnostics):
         timbre_sent = _expressive(events, notes, settings, ctx, mpe, request.bend_rate, rng, diagnostics)
         _remark_settings(request, settings, ctx, mpe, diagnostics)
 
-    return Performance(events.to_reply(), first, timbre_sent)
+    return Performance(*events.in_play_order(), first, timbre_sent)
 
 
 def _setup(events, mpe, bend_range):
