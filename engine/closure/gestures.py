@@ -3,7 +3,6 @@ bend), vibrato and fall-off, sampled into bend events."""
 
 import math
 from bisect import bisect_left
-from dataclasses import dataclass
 
 from .events import BEND_CENTRE, FOLLOW, SETUP, bend_value, quantise
 
@@ -15,16 +14,19 @@ FALL_SECONDS = 0.18
 MAX_SLIDE_INTERVAL = 12
 
 
-@dataclass
 class Gesture:
-    entry_kind: str = None       # "slide", "fret_slide", "effect_slide", "bend"
-    entry_from: float = 0.0      # semitones at the onset, relative to the note
-    entry_seconds: float = 0.0
-    vibrato_start: float = None  # seconds after the onset
-    vibrato_depth: float = 0.0
-    vibrato_rate: float = 5.5
-    fall_semitones: float = 0.0     # signed: below zero falls, above rises
-    fall_seconds: float = 0.0
+    __slots__ = ("entry_kind", "entry_from", "entry_seconds", "vibrato_start", "vibrato_depth", "vibrato_rate",
+                 "fall_semitones", "fall_seconds")
+
+    def __init__(self):
+        self.entry_kind = None       # "slide", "fret_slide", "effect_slide", "bend"
+        self.entry_from = 0.0        # semitones at the onset, relative to the note
+        self.entry_seconds = 0.0
+        self.vibrato_start = None    # seconds after the onset
+        self.vibrato_depth = 0.0
+        self.vibrato_rate = 5.5
+        self.fall_semitones = 0.0    # signed: below zero falls, above rises
+        self.fall_seconds = 0.0
 
     def is_empty(self):
         return self.entry_kind is None and self.vibrato_start is None and self.fall_semitones == 0.0

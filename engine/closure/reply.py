@@ -1,10 +1,16 @@
 """The reply the processor reads, as JSON text."""
 
 import json
-from hashlib import sha256
+
+try:
+    from _sha256 import sha256 as _builtin_sha256
+except ImportError:   # interpreters that name their built-in hashes otherwise
+    _builtin_sha256 = None
 
 COMPACT = (",", ":")
 CHUNK = 4096   # events written per block
+# From about this many events, loading OpenSSL's faster hash pays for itself.
+OPENSSL_HASH_EVENTS = 20000
 
 
 class UnwritableReply(Exception):
@@ -26,7 +32,7 @@ def ok_reply_parts(times, bodies, capture, provenance, diagnostics, host_modulat
     time after it and the reply before it. Both are joined from lists of
     pieces a block of events at a time, which keeps the working memory small.
     """
-    digest = sha256()
+    digest = _sha256_for(len(times))
     parts = ['{"status":"ok","events":[']
     if not times:
         digest.update(b"[]")
@@ -64,6 +70,13 @@ def ok_reply_parts(times, bodies, capture, provenance, diagnostics, host_modulat
         raise UnwritableReply() from None
     parts.append("," + tail[1:])
     return parts
+
+
+def _sha256_for(event_count):
+    if _builtin_sha256 is not None and event_count < OPENSSL_HASH_EVENTS:
+        return _builtin_sha256()
+    from hashlib import sha256
+    return sha256()
 
 
 def error_reply_text(reply):

@@ -2,8 +2,7 @@
 map, SMPTE timing; meta and system-exclusive events are skipped."""
 
 import bisect
-from collections import deque
-from dataclasses import dataclass, field
+from collections import deque, namedtuple
 
 MAX_FILE_BYTES = 64 * 1024 * 1024
 UNCLOSED_NOTE_SECONDS = 0.25
@@ -14,37 +13,21 @@ class MidiFileError(Exception):
     """The file is not a MIDI file this reader can take; the text says why."""
 
 
-@dataclass(frozen=True)
-class Note:
-    start: float
-    end: float
-    note: int
-    velocity: int
-    channel: int
+Note = namedtuple("Note", "start end note velocity channel")
+Pedal = namedtuple("Pedal", "time channel value")
+# data: the channel message bytes, or ("tempo", microseconds).
+_Event = namedtuple("_Event", "tick track index data")
 
 
-@dataclass(frozen=True)
-class Pedal:
-    time: float
-    channel: int
-    value: int
-
-
-@dataclass
 class SourceMidi:
-    format: int
-    division: int
-    track_count: int
-    notes: list = field(default_factory=list)
-    pedals: list = field(default_factory=list)
+    __slots__ = ("format", "division", "track_count", "notes", "pedals")
 
-
-@dataclass(frozen=True)
-class _Event:
-    tick: int
-    track: int
-    index: int
-    data: tuple  # channel message bytes, or ("tempo", microseconds)
+    def __init__(self, format, division, track_count, notes=None, pedals=None):
+        self.format = format
+        self.division = division
+        self.track_count = track_count
+        self.notes = [] if notes is None else notes
+        self.pedals = [] if pedals is None else pedals
 
 
 def read_midi_file(path, track=0, bpm=None):
