@@ -1,7 +1,8 @@
 """Reads and checks the Perform envelope."""
 
-import json
 import math
+
+from . import jsontext as json
 
 PROTOCOL_VERSION = 1
 MAX_ENVELOPE_BYTES = 1024 * 1024
@@ -81,7 +82,7 @@ def parse_envelope(data):
     except UnicodeDecodeError:
         raise _bad("the envelope is not UTF-8 text") from None
     try:
-        root = json.loads(text, strict=False)
+        root = json.loads(text)
     except (ValueError, RecursionError) as e:
         raise _bad("the envelope is not valid JSON: %s" % e) from None
     if not isinstance(root, dict):

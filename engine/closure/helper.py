@@ -1,9 +1,9 @@
 """One Perform request: envelope in, one JSON reply out."""
 
-import json
 import os
 import sys
 
+from . import jsontext as json
 from . import performer
 from .diagnostics import Diagnostics
 from .envelope import MAX_ENVELOPE_BYTES, RequestError, parse_envelope

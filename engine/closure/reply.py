@@ -1,13 +1,12 @@
 """The reply the processor reads, as JSON text."""
 
-import json
+from . import jsontext as json
 
 try:
     from _sha256 import sha256 as _builtin_sha256
 except ImportError:   # interpreters that name their built-in hashes otherwise
     _builtin_sha256 = None
 
-COMPACT = (",", ":")
 CHUNK = 4096   # events written per block
 # From about this many events, loading OpenSSL's faster hash pays for itself.
 OPENSSL_HASH_EVENTS = 20000
@@ -26,7 +25,7 @@ def ok_reply_parts(times, bodies, capture, provenance, diagnostics, host_modulat
     `times` and `bodies` in play order (EventList.in_play_order).
 
     provenance gains "events_sha256": the hex SHA-256 of the events' canonical
-    JSON, which is json.dumps(events, sort_keys=True, separators=(",", ":"))
+    JSON, which is the json package's json.dumps(events, sort_keys=True, separators=(",", ":"))
     with Python's default ASCII escaping, encoded as UTF-8. A body holds an
     event's "b" and "k" members in that order, so the canonical form puts the
     time after it and the reply before it. Both are joined from lists of
@@ -44,7 +43,7 @@ def ok_reply_parts(times, bodies, capture, provenance, diagnostics, host_modulat
         block = times[first:first + CHUNK]
         try:
             # JSON's own text of all the times at once, instead of a repr per event.
-            texts = json.dumps(block, separators=COMPACT, allow_nan=False)[1:-1].split(",")
+            texts = json.dumps(block, compact=True, allow_nan=False)[1:-1].split(",")
         except ValueError:
             raise UnwritableReply() from None
         if first + CHUNK >= len(times):
@@ -65,7 +64,7 @@ def ok_reply_parts(times, bodies, capture, provenance, diagnostics, host_modulat
         "diagnostics": diagnostics,
     }
     try:
-        tail = json.dumps(rest, separators=COMPACT, allow_nan=False)
+        tail = json.dumps(rest, compact=True, allow_nan=False)
     except ValueError:
         raise UnwritableReply() from None
     parts.append("," + tail[1:])
@@ -80,4 +79,4 @@ def _sha256_for(event_count):
 
 
 def error_reply_text(reply):
-    return json.dumps(reply, separators=COMPACT, allow_nan=False)
+    return json.dumps(reply, compact=True, allow_nan=False)

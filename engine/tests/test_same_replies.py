@@ -71,6 +71,21 @@ CASES = {
                      {"vibrato": 7, "legato": "x", "mpe_bend_range": 200, "seed": "9", "slides": "bend"}, {}),
 }
 
+# Envelopes the engine refuses, for the texts of its refusals.
+RAW = {
+    "not json": b"{perform",
+    "nothing": b"",
+    "only spaces": b" \n\t",
+    "extra data": b"{} []",
+    "two byte order marks": b"\xef\xbb\xbf\xef\xbb\xbf{}",
+    "not an object": b"[1, 2.5]",
+    "version NaN": b'{"midi_path":"x","op":"perform","protocol_version":NaN,"request":{}}',
+    "op an object": b'{"midi_path":"x","op":{"a":[1,2.5,"\\u00e9",null]},"protocol_version":1,"request":{}}',
+    "unknown output": b'{"midi_path":"x","op":"perform","protocol_version":1,"request":{"output":"mp\xc3\xa9"}}',
+    "raw line break in the path": b'{"midi_path":"a\nb.mid","op":"perform","protocol_version":1,"request":'
+                                  b'{"output":"mpe","instrument":"violin","player":"p","overrides":{}}}',
+}
+
 
 def sources(files):
     dense, pedals = dense_piano(300)
@@ -95,6 +110,10 @@ def reply_text(data):
     return "%d %s" % (code, out.getvalue().replace(module, '"<module>"'))
 
 
+def digest(text):
+    return {"sha256": hashlib.sha256(text.encode("utf-8")).hexdigest(), "chars": len(text)}
+
+
 def digests():
     files = TempFiles()
     try:
@@ -102,9 +121,9 @@ def digests():
         result = {}
         for name, (source, output, instrument, overrides, extra) in CASES.items():
             data = envelope(paths[source], output, instrument, overrides, **extra)
-            text = reply_text(data)
-            result[name] = {"sha256": hashlib.sha256(text.encode("utf-8")).hexdigest(), "chars": len(text)}
-        result["not json"] = {"sha256": hashlib.sha256(reply_text(b"{perform").encode("utf-8")).hexdigest()}
+            result[name] = digest(reply_text(data))
+        for name, data in RAW.items():
+            result[name] = digest(reply_text(data))
         return result
     finally:
         files.cleanup()
