@@ -44,7 +44,7 @@ def emit_expression(events, channel, start, end, expression, kind="expression"):
         t = round(start + k * EXPRESSION_STEP, 6)
         if t >= end:
             return
-        value = int(round(127 * (1 - dip * (1 - sin(pi * ((t - start) / length))))))
+        value = round(127 * (1 - dip * (1 - sin(pi * ((t - start) / length)))))
         if value != last:
             times.append(t)
             bodies.append(text[value])
@@ -73,9 +73,9 @@ def _emit_envelope(events, start, end, shape, text, release_value):
             break
         since = t - start
         if since < attack:
-            value = int(round(first + (peak - first) * since / attack))
+            value = round(first + (peak - first) * since / attack)
         elif since < held:
-            value = int(round(peak + (sustain - peak) * (since - attack) / decay))
+            value = round(peak + (sustain - peak) * (since - attack) / decay)
         else:
             value = int(round(sustain))
         if value != last:

@@ -24,6 +24,9 @@ def bend_value(semitones, bend_range):
     return min(max(value, 0), 16383)
 
 
+_THREE_BYTES = '"b":[%s,%s,%s],"k":"%s"'
+
+
 def body(data, kind):
     """The "b" and "k" members of one event as JSON text. Kinds are plain
     ASCII words, which JSON writes as they stand."""
@@ -44,13 +47,16 @@ class EventList:
         self.bodies[order].append(body(data, kind))
 
     def note_on(self, seconds, channel, note, velocity, kind="note_on"):
-        self.add(seconds, ONSET, kind, 0x90 | channel, note, velocity)
+        self.times[ONSET].append(quantise(seconds))
+        self.bodies[ONSET].append(_THREE_BYTES % (0x90 | channel, note, velocity, kind))
 
     def note_off(self, seconds, channel, note, kind="note_off"):
-        self.add(seconds, RELEASE, kind, 0x80 | channel, note, 0)
+        self.times[RELEASE].append(quantise(seconds))
+        self.bodies[RELEASE].append(_THREE_BYTES % (0x80 | channel, note, 0, kind))
 
     def controller(self, seconds, order, channel, number, value, kind):
-        self.add(seconds, order, kind, 0xB0 | channel, number, value)
+        self.times[order].append(quantise(seconds))
+        self.bodies[order].append(_THREE_BYTES % (0xB0 | channel, number, value, kind))
 
     def bend(self, seconds, order, channel, value, kind):
         self.add(seconds, order, kind, 0xE0 | channel, value & 0x7F, value >> 7)

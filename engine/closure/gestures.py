@@ -122,17 +122,26 @@ def emit_bends(events, note, g, bend_range, step):
         if start < t < end and (i == len(samples) or samples[i] != t):
             samples.insert(i, t)
 
-    # offset_at and bend_value inlined term for term, so the values stay bit for bit the same.
+    # Between the end of the entry and the start of the vibrato or fall-off
+    # the bend is centred: after the first sample there nothing can change.
     entry_kind, entry_from, entry_seconds = g.entry_kind, g.entry_from, g.entry_seconds
     entry = entry_kind is not None and entry_seconds > 0
     entry_end = start + entry_seconds
-    fret = entry_kind == "fret_slide"
     vibrato = g.vibrato_start is not None
     vibrato_from = start + g.vibrato_start if vibrato else 0.0
-    vibrato_start, depth = g.vibrato_start, g.vibrato_depth
-    angular = 2 * math.pi * g.vibrato_rate
     fall = g.fall_seconds > 0
     fall_from = end - g.fall_seconds
+    quiet_from = entry_end if entry else start
+    quiet_until = min(vibrato_from if vibrato else end, fall_from if fall else end)
+    if quiet_from < quiet_until:
+        first_quiet = bisect_left(samples, quiet_from)
+        del samples[first_quiet + 1:bisect_left(samples, quiet_until)]
+
+    # offset_at and bend_value inlined term for term, so the values stay bit for bit the same
+    # (round of a float is already an int).
+    fret = entry_kind == "fret_slide"
+    vibrato_start, depth = g.vibrato_start, g.vibrato_depth
+    angular = 2 * math.pi * g.vibrato_rate
     fall_seconds, fall_semitones = g.fall_seconds, g.fall_semitones
     sin = math.sin
     times, bodies = events.times[FOLLOW], events.bodies[FOLLOW]
@@ -144,14 +153,14 @@ def emit_bends(events, note, g, bend_range, step):
         offset = 0.0
         if entry and t < entry_end:
             remaining = 1.0 - (t - start) / entry_seconds
-            offset += float(int(round(entry_from * remaining))) if fret else entry_from * remaining * remaining
+            offset += float(round(entry_from * remaining)) if fret else entry_from * remaining * remaining
         if vibrato and t >= vibrato_from:
             since = t - start - vibrato_start
             offset += depth * min(1.0, since / VIBRATO_RAMP) * sin(angular * since)
         if fall and t >= fall_from:
             x = (t - fall_from) / fall_seconds
             offset += fall_semitones * x * x
-        value = BEND_CENTRE + int(round(offset / bend_range * BEND_CENTRE))
+        value = BEND_CENTRE + round(offset / bend_range * BEND_CENTRE)
         if value < 0:
             value = 0
         elif value > 16383:

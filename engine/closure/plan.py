@@ -52,8 +52,10 @@ def humanise(plan, velocity_variance, jitter_ms, rng):
     """Spreads velocities by up to `velocity_variance` steps either way and
     times by up to `jitter_ms`; three draws per note whatever the amounts."""
     jitter = jitter_ms / 1000.0
+    draw = rng.random
     for n in plan:
-        dv, ds, de = rng.uniform(-1, 1), rng.uniform(-1, 1), rng.uniform(-1, 1)
+        # rng.uniform(-1, 1) three times, as it computes it.
+        dv, ds, de = -1 + 2 * draw(), -1 + 2 * draw(), -1 + 2 * draw()
         n.velocity = min(max(int(round(n.velocity + dv * velocity_variance)), 1), 127)
         n.start = max(0.0, n.start + ds * jitter)
         n.end = max(n.end + de * jitter * 0.5, n.start + MIN_NOTE)
