@@ -15,9 +15,9 @@ class MidiFileError(Exception):
 
 Note = namedtuple("Note", "start end note velocity channel")
 Pedal = namedtuple("Pedal", "time channel value")
-# A track's events are (tick, track, index, data) tuples, data being the
-# channel message bytes or ("tempo", microseconds): their natural order is
-# play order, and the index keeps every one distinct.
+# A track parses to its channel messages as (tick, track, index, bytes)
+# tuples, whose natural order is play order (the index keeps every one
+# distinct), and its tempo changes as (tick, microseconds) pairs.
 
 
 class SourceMidi:
@@ -85,20 +85,21 @@ def parse_midi_bytes(data, track=0, bpm=None):
     if track < 0 or track > len(tracks):
         raise MidiFileError("track %d is not in the MIDI file (it has %d)" % (track, len(tracks)))
 
-    to_seconds = _time_base(division, tracks, bpm)
+    to_seconds = _time_base(division, [tempos for _, tempos in tracks], bpm)
     chosen = tracks if track == 0 else [tracks[track - 1]]
-    merged = sorted(e for t in chosen for e in t)
+    merged = sorted(e for messages, _ in chosen for e in messages)
 
     result = SourceMidi(format=fmt, division=division, track_count=len(tracks))
     open_notes = {}
     for tick, _, _, data in merged:
-        if data[0] == "tempo":
-            continue
         status = data[0] & 0xF0
         channel = data[0] & 0x0F
         if status == 0x90 and data[2] > 0:
             # A queue per key: a file may stack thousands of onsets of one key before their releases.
-            open_notes.setdefault((channel, data[1]), deque()).append((to_seconds(tick), data[2]))
+            waiting = open_notes.get((channel, data[1]))
+            if waiting is None:
+                waiting = open_notes[(channel, data[1])] = deque()
+            waiting.append((to_seconds(tick), data[2]))
         elif status == 0x80 or status == 0x90:
             waiting = open_notes.get((channel, data[1]))
             if waiting:
@@ -130,6 +131,7 @@ def _read_vlq(chunk, pos):
 
 def _parse_track(chunk, track_index):
     events = []
+    tempos = []
     end = len(chunk)
     tick = 0
     pos = 0
@@ -156,7 +158,7 @@ def _parse_track(chunk, track_index):
             if meta_type == 0x51 and length >= 3:
                 tempo = int.from_bytes(chunk[pos:pos + 3], "big")
                 if tempo > 0:
-                    events.append((tick, track_index, len(events), ("tempo", tempo)))
+                    tempos.append((tick, tempo))
             pos += length
             if meta_type == 0x2F:
                 break
@@ -194,11 +196,11 @@ def _parse_track(chunk, track_index):
             data = (running, first, second)
             pos += 2
         events.append((tick, track_index, len(events), data))
-    return events
+    return events, tempos
 
 
-def _time_base(division, tracks, bpm):
-    """Returns a function from ticks to seconds."""
+def _time_base(division, tempo_lists, bpm):
+    """Returns a function from ticks to seconds; `tempo_lists` holds each track's tempo changes."""
     if division & 0x8000:
         frames = 256 - (division >> 8)
         per_frame = division & 0xFF
@@ -211,8 +213,7 @@ def _time_base(division, tracks, bpm):
         seconds_per_tick = 60.0 / bpm / division
         return lambda tick: tick * seconds_per_tick
 
-    changes = sorted(((e[0], e[3][1]) for t in tracks for e in t if e[3][0] == "tempo"),
-                     key=lambda c: c[0])
+    changes = sorted((c for tempos in tempo_lists for c in tempos), key=lambda c: c[0])
     # Segments (start tick, start seconds, tempo); a later change at the same tick wins.
     segments = [(0, 0.0, DEFAULT_TEMPO)]
     for tick, tempo in changes:
