@@ -13,4 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from closure.helper import main  # noqa: E402
 
 if __name__ == "__main__":
-    sys.exit(main())
+    code = main()
+    # The reply is written and flushed: leave without freeing a large performance object by object.
+    sys.stderr.flush()
+    os._exit(code)

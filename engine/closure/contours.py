@@ -29,55 +29,63 @@ def phrases(plan, gap):
     return [tuple(s) for s in spans]
 
 
-def _sample_times(start, end, step):
-    times = []
-    k = 1
-    while True:
-        t = quantise(start + k * step)
-        if t >= end:
-            return times
-        times.append(t)
-        k += 1
-
-
 def emit_expression(events, channel, start, end, expression, kind="expression"):
     """CC11 arch over [start, end): its first value goes before the onset."""
     start, end = quantise(start), quantise(end)
     length = max(end - start, 1e-9)
     last = arch_value(expression, 0.0)
     events.controller(start, SETUP, channel, 11, last, kind)
-    for t in _sample_times(start, end, EXPRESSION_STEP):
-        value = arch_value(expression, (t - start) / length)
+    # arch_value inlined: every sample lies inside the span, so x needs no clamping.
+    times, bodies = events.times[FOLLOW], events.bodies[FOLLOW]
+    text = events.bodies_of(0xB0 | channel, 11, kind)
+    dip, sin, pi = EXPRESSION_DIP * expression, math.sin, math.pi
+    k = 1
+    while True:
+        t = round(start + k * EXPRESSION_STEP, 6)
+        if t >= end:
+            return
+        value = round(127 * (1 - dip * (1 - sin(pi * ((t - start) / length)))))
         if value != last:
-            events.controller(t, FOLLOW, channel, 11, value, kind)
+            times.append(t)
+            bodies.append(text[value])
             last = value
+        k += 1
 
 
-def envelope_value(t, start, first, peak, sustain, attack, decay):
-    """Attack from `first` to `peak`, decay to `sustain`, then hold."""
-    since = t - start
-    if since < attack:
-        return first + (peak - first) * since / attack
-    if since < attack + decay:
-        return peak + (sustain - peak) * (since - attack) / decay
-    return sustain
-
-
-def _emit_envelope(events, start, end, shape, send, release_value):
+def _emit_envelope(events, start, end, shape, text, release_value):
+    """Samples an envelope into events whose bodies `text` gives by value: an
+    attack from `first` to `peak`, a decay to `sustain`, then a hold. Sends
+    `release_value` at the end unless it is None."""
     first, peak, sustain, attack, decay = shape
     start, end = quantise(start), quantise(end)
     if end <= start:
         return False
     last = int(round(first if attack > 0 else (peak if decay > 0 else sustain)))
-    send(start, SETUP, last)
+    events.times[SETUP].append(start)
+    events.bodies[SETUP].append(text[last])
     stop = min(end, quantise(start + attack + decay + CONTOUR_STEP))
-    for t in _sample_times(start, stop, CONTOUR_STEP):
-        value = int(round(envelope_value(t, start, first, peak, sustain, attack, decay)))
+    times, bodies = events.times[FOLLOW], events.bodies[FOLLOW]
+    held = attack + decay
+    k = 1
+    while True:
+        t = round(start + k * CONTOUR_STEP, 6)
+        if t >= stop:
+            break
+        since = t - start
+        if since < attack:
+            value = round(first + (peak - first) * since / attack)
+        elif since < held:
+            value = round(peak + (sustain - peak) * (since - attack) / decay)
+        else:
+            value = int(round(sustain))
         if value != last:
-            send(t, FOLLOW, value)
+            times.append(t)
+            bodies.append(text[value])
             last = value
+        k += 1
     if release_value is not None and last != release_value:
-        send(end, SETUP, release_value)
+        events.times[SETUP].append(end)
+        events.bodies[SETUP].append(text[release_value])
     return True
 
 
@@ -86,7 +94,7 @@ def emit_pressure(events, note, expression, attack_ms, decay_ms):
     peak = min(127, max(1, int(round(note.velocity * (0.7 + 0.3 * expression)))))
     shape = (peak * 0.3, peak, peak * 0.65, attack_ms / 1000.0, decay_ms / 1000.0)
     return _emit_envelope(events, note.start, note.owner_end, shape,
-                          lambda t, order, v: events.pressure(t, order, note.channel, v), 0)
+                          events.bodies_of(0xD0 | note.channel, None, "pressure"), 0)
 
 
 def timbre_shape(amount):
@@ -101,4 +109,4 @@ def emit_timbre(events, note, amount, attack_ms, decay_ms):
     first, peak, sustain = timbre_shape(amount)
     shape = (first, peak, sustain, attack_ms / 1000.0, decay_ms / 1000.0)
     return _emit_envelope(events, note.start, note.owner_end, shape,
-                          lambda t, order, v: events.controller(t, order, note.channel, 74, v, "timbre"), None)
+                          events.bodies_of(0xB0 | note.channel, 74, "timbre"), None)

@@ -1,8 +1,8 @@
 """Reads and checks the Perform envelope."""
 
-import json
 import math
-from dataclasses import dataclass, field
+
+from . import jsontext as json
 
 PROTOCOL_VERSION = 1
 MAX_ENVELOPE_BYTES = 1024 * 1024
@@ -18,21 +18,25 @@ class RequestError(Exception):
         self.message = message
 
 
-@dataclass
 class Request:
-    midi_path: str
-    instrument: str
-    output: str
-    player: str
-    overrides: dict = field(default_factory=dict)
-    request_id: str = ""
-    seed: int = 0
-    mpe_bend_range: int = 48
-    bend_rate: float = 100.0
-    fuse_arrivals: bool = False
-    tempo: float = None
-    track: int = 0
-    vibrato_target: float = None
+    __slots__ = ("midi_path", "instrument", "output", "player", "overrides", "request_id", "seed", "mpe_bend_range",
+                 "bend_rate", "fuse_arrivals", "tempo", "track", "vibrato_target")
+
+    def __init__(self, midi_path, instrument, output, player, overrides=None, request_id="", seed=0,
+                 mpe_bend_range=48, bend_rate=100.0, fuse_arrivals=False, tempo=None, track=0, vibrato_target=None):
+        self.midi_path = midi_path
+        self.instrument = instrument
+        self.output = output
+        self.player = player
+        self.overrides = {} if overrides is None else overrides
+        self.request_id = request_id
+        self.seed = seed
+        self.mpe_bend_range = mpe_bend_range
+        self.bend_rate = bend_rate
+        self.fuse_arrivals = fuse_arrivals
+        self.tempo = tempo
+        self.track = track
+        self.vibrato_target = vibrato_target
 
 
 def _bad(message):
@@ -78,7 +82,7 @@ def parse_envelope(data):
     except UnicodeDecodeError:
         raise _bad("the envelope is not UTF-8 text") from None
     try:
-        root = json.loads(text, strict=False)
+        root = json.loads(text)
     except (ValueError, RecursionError) as e:
         raise _bad("the envelope is not valid JSON: %s" % e) from None
     if not isinstance(root, dict):

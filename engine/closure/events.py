@@ -1,4 +1,11 @@
-"""The performed event list and its play order."""
+"""The performed event list and its play order.
+
+A performance runs to a hundred thousand events and more, so each event is
+kept as its time and the reply text of its bytes and kind, never as an
+object: the list is written out as it stands, without a JSON encoder.
+"""
+
+from functools import partial
 
 # At one instant: releases first, then controller set-up for what follows,
 # then note-ons, then the expression that runs on inside a note.
@@ -17,21 +24,39 @@ def bend_value(semitones, bend_range):
     return min(max(value, 0), 16383)
 
 
+_THREE_BYTES = '"b":[%s,%s,%s],"k":"%s"'
+
+
+def body(data, kind):
+    """The "b" and "k" members of one event as JSON text. Kinds are plain
+    ASCII words, which JSON writes as they stand."""
+    return '"b":[%s],"k":"%s"' % (",".join(map(str, data)), kind)
+
+
 class EventList:
+    """Events collected in one list per play-order class, each in the order
+    added: play order is then a stable sort of them all by time."""
+
     def __init__(self):
-        self._items = []
+        self.times = ([], [], [], [])
+        self.bodies = ([], [], [], [])
+        self._caches = {}
 
     def add(self, seconds, order, kind, *data):
-        self._items.append((quantise(seconds), order, len(self._items), list(data), kind))
+        self.times[order].append(quantise(seconds))
+        self.bodies[order].append(body(data, kind))
 
     def note_on(self, seconds, channel, note, velocity, kind="note_on"):
-        self.add(seconds, ONSET, kind, 0x90 | channel, note, velocity)
+        self.times[ONSET].append(quantise(seconds))
+        self.bodies[ONSET].append(_THREE_BYTES % (0x90 | channel, note, velocity, kind))
 
     def note_off(self, seconds, channel, note, kind="note_off"):
-        self.add(seconds, RELEASE, kind, 0x80 | channel, note, 0)
+        self.times[RELEASE].append(quantise(seconds))
+        self.bodies[RELEASE].append(_THREE_BYTES % (0x80 | channel, note, 0, kind))
 
     def controller(self, seconds, order, channel, number, value, kind):
-        self.add(seconds, order, kind, 0xB0 | channel, number, value)
+        self.times[order].append(quantise(seconds))
+        self.bodies[order].append(_THREE_BYTES % (0xB0 | channel, number, value, kind))
 
     def bend(self, seconds, order, channel, value, kind):
         self.add(seconds, order, kind, 0xE0 | channel, value & 0x7F, value >> 7)
@@ -39,7 +64,35 @@ class EventList:
     def pressure(self, seconds, order, channel, value, kind="pressure"):
         self.add(seconds, order, kind, 0xD0 | channel, value)
 
-    def to_reply(self):
-        """The events in play order as reply objects {"t", "b", "k"}."""
-        ordered = sorted(self._items, key=lambda item: item[:3])
-        return [{"t": t, "b": data, "k": kind} for t, _, _, data, kind in ordered]
+    def bodies_of(self, status, number, kind):
+        """A cache from value to body for the events of one status byte (and
+        controller number, unless None) and kind: a stream of samples repeats
+        few values, and shares their text. A bend's value is its 14 bits."""
+        key = (status, number, kind)
+        cache = self._caches.get(key)
+        if cache is None:
+            cache = self._caches[key] = _BodyCache(status, number, kind)
+        return cache
+
+    def in_play_order(self):
+        """(times, bodies) in play order: by time, then order class, then as added."""
+        times = self.times[0] + self.times[1] + self.times[2] + self.times[3]
+        bodies = self.bodies[0] + self.bodies[1] + self.bodies[2] + self.bodies[3]
+        # Both sorts are stable and see the same keys, so they move the events
+        # alike; the bodies take theirs one by one from the unsorted times.
+        bodies.sort(key=partial(next, iter(times)))
+        times.sort()
+        return times, bodies
+
+
+class _BodyCache(dict):
+    def __init__(self, status, number, kind):
+        super().__init__()
+        self.head = '"b":[%d,' % status + ("" if number is None else "%d," % number)
+        self.tail = '],"k":"%s"' % kind
+        self.bend = status & 0xF0 == 0xE0
+
+    def __missing__(self, value):
+        data = "%d,%d" % (value & 0x7F, value >> 7) if self.bend else str(value)
+        text = self[value] = self.head + data + self.tail
+        return text

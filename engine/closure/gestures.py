@@ -2,7 +2,7 @@
 bend), vibrato and fall-off, sampled into bend events."""
 
 import math
-from dataclasses import dataclass
+from bisect import bisect_left
 
 from .events import BEND_CENTRE, FOLLOW, SETUP, bend_value, quantise
 
@@ -14,16 +14,19 @@ FALL_SECONDS = 0.18
 MAX_SLIDE_INTERVAL = 12
 
 
-@dataclass
 class Gesture:
-    entry_kind: str = None       # "slide", "fret_slide", "effect_slide", "bend"
-    entry_from: float = 0.0      # semitones at the onset, relative to the note
-    entry_seconds: float = 0.0
-    vibrato_start: float = None  # seconds after the onset
-    vibrato_depth: float = 0.0
-    vibrato_rate: float = 5.5
-    fall_semitones: float = 0.0     # signed: below zero falls, above rises
-    fall_seconds: float = 0.0
+    __slots__ = ("entry_kind", "entry_from", "entry_seconds", "vibrato_start", "vibrato_depth", "vibrato_rate",
+                 "fall_semitones", "fall_seconds")
+
+    def __init__(self):
+        self.entry_kind = None       # "slide", "fret_slide", "effect_slide", "bend"
+        self.entry_from = 0.0        # semitones at the onset, relative to the note
+        self.entry_seconds = 0.0
+        self.vibrato_start = None    # seconds after the onset
+        self.vibrato_depth = 0.0
+        self.vibrato_rate = 5.5
+        self.fall_semitones = 0.0    # signed: below zero falls, above rises
+        self.fall_seconds = 0.0
 
     def is_empty(self):
         return self.entry_kind is None and self.vibrato_start is None and self.fall_semitones == 0.0
@@ -91,14 +94,6 @@ def offset_at(g, start, end, t):
     return offset
 
 
-def _kind_at(g, start, end, t):
-    if g.fall_seconds > 0 and t >= end - g.fall_seconds:
-        return "fall_off"
-    if g.entry_kind is not None and t <= start + g.entry_seconds:
-        return g.entry_kind
-    return "vibrato"
-
-
 def emit_bends(events, note, g, bend_range, step):
     """Adds the note's bend events; a note that bends leaves its channel centred."""
     if g.is_empty():
@@ -111,22 +106,74 @@ def emit_bends(events, note, g, bend_range, step):
     if last != BEND_CENTRE:
         events.bend(start, SETUP, note.channel, last, g.entry_kind or "bend")
 
-    times = set()
+    # Sample times rise strictly (the step is far above a microsecond), so the
+    # end of the entry only needs placing among them.
+    samples = []
     k = 1
     while True:
-        t = quantise(start + k * step)
+        t = round(start + k * step, 6)
         if t >= end:
             break
-        times.add(t)
+        samples.append(t)
         k += 1
     if g.entry_kind is not None:
-        times.add(quantise(start + g.entry_seconds))
-    times = sorted(t for t in times if start < t < end)
+        t = quantise(start + g.entry_seconds)
+        i = bisect_left(samples, t)
+        if start < t < end and (i == len(samples) or samples[i] != t):
+            samples.insert(i, t)
 
-    for t in times:
-        value = bend_value(offset_at(g, start, end, t), bend_range)
+    # Between the end of the entry and the start of the vibrato or fall-off
+    # the bend is centred: after the first sample there nothing can change.
+    entry_kind, entry_from, entry_seconds = g.entry_kind, g.entry_from, g.entry_seconds
+    entry = entry_kind is not None and entry_seconds > 0
+    entry_end = start + entry_seconds
+    vibrato = g.vibrato_start is not None
+    vibrato_from = start + g.vibrato_start if vibrato else 0.0
+    fall = g.fall_seconds > 0
+    fall_from = end - g.fall_seconds
+    quiet_from = entry_end if entry else start
+    quiet_until = min(vibrato_from if vibrato else end, fall_from if fall else end)
+    if quiet_from < quiet_until:
+        first_quiet = bisect_left(samples, quiet_from)
+        del samples[first_quiet + 1:bisect_left(samples, quiet_until)]
+
+    # offset_at and bend_value inlined term for term, so the values stay bit for bit the same
+    # (round of a float is already an int).
+    fret = entry_kind == "fret_slide"
+    vibrato_start, depth = g.vibrato_start, g.vibrato_depth
+    angular = 2 * math.pi * g.vibrato_rate
+    fall_seconds, fall_semitones = g.fall_seconds, g.fall_semitones
+    sin = math.sin
+    times, bodies = events.times[FOLLOW], events.bodies[FOLLOW]
+    status = 0xE0 | note.channel
+    entry_text = events.bodies_of(status, None, entry_kind) if entry_kind is not None else None
+    fall_text = events.bodies_of(status, None, "fall_off")
+    vibrato_text = events.bodies_of(status, None, "vibrato")
+    for t in samples:
+        offset = 0.0
+        if entry and t < entry_end:
+            remaining = 1.0 - (t - start) / entry_seconds
+            offset += float(round(entry_from * remaining)) if fret else entry_from * remaining * remaining
+        if vibrato and t >= vibrato_from:
+            since = t - start - vibrato_start
+            offset += depth * min(1.0, since / VIBRATO_RAMP) * sin(angular * since)
+        if fall and t >= fall_from:
+            x = (t - fall_from) / fall_seconds
+            offset += fall_semitones * x * x
+        value = BEND_CENTRE + round(offset / bend_range * BEND_CENTRE)
+        if value < 0:
+            value = 0
+        elif value > 16383:
+            value = 16383
         if value != last:
-            events.bend(t, FOLLOW, note.channel, value, _kind_at(g, start, end, t))
+            if fall and t >= fall_from:
+                text = fall_text
+            elif entry_kind is not None and t <= entry_end:
+                text = entry_text
+            else:
+                text = vibrato_text
+            times.append(t)
+            bodies.append(text[value])
             last = value
     if last != BEND_CENTRE:
         events.bend(end, SETUP, note.channel, BEND_CENTRE, "bend_reset")

@@ -1,13 +1,13 @@
 """One Perform request: envelope in, one JSON reply out."""
 
-import json
 import os
 import sys
 
+from . import jsontext as json
 from . import performer
 from .diagnostics import Diagnostics
 from .envelope import MAX_ENVELOPE_BYTES, RequestError, parse_envelope
-from .reply import error_reply, ok_reply
+from .reply import UnwritableReply, error_reply, error_reply_text, ok_reply_parts
 from .settings import resolve_settings
 from .smf import MidiFileError, read_midi_file
 
@@ -20,16 +20,26 @@ def note_name(number):
     return "%s%d" % (NOTE_NAMES[number % 12], number // 12 - 1)
 
 
-def handle(data):
-    """The reply object for the envelope bytes `data`; never raises."""
+def reply_parts(data):
+    """The reply to the envelope bytes `data` as texts that make one line of
+    JSON together, and the exit code; never raises."""
     try:
-        return _perform(parse_envelope(data))
+        return ok_reply_parts(*_perform(parse_envelope(data))), 0
     except RequestError as e:
-        return error_reply(e.code, e.message)
+        reply = error_reply(e.code, e.message)
     except MidiFileError as e:
-        return error_reply("MIDI_UNREADABLE", str(e))
+        reply = error_reply("MIDI_UNREADABLE", str(e))
+    except UnwritableReply:
+        # Written with the default separators, and still exit code 0, as the engine always has.
+        return [json.dumps(error_reply("ENGINE_FAILURE", "the performance held a value JSON cannot carry"))], 0
     except Exception as e:  # the reply must stay one JSON object whatever happens
-        return error_reply("ENGINE_FAILURE", "the performance engine failed (%s)" % type(e).__name__)
+        reply = error_reply("ENGINE_FAILURE", "the performance engine failed (%s)" % type(e).__name__)
+    return [error_reply_text(reply)], 1
+
+
+def handle(data):
+    """The reply to the envelope bytes `data` as the processor reads it."""
+    return json.loads("".join(reply_parts(data)[0]))
 
 
 def _perform(request):
@@ -56,7 +66,7 @@ def _perform(request):
         "request_id": request.request_id,
         "seed": settings.seed,
     }
-    return ok_reply(result.events, capture, provenance, diagnostics.entries, result.timbre_sent)
+    return result.times, result.bodies, capture, provenance, diagnostics.entries, result.timbre_sent
 
 
 def _describe(source, request):
@@ -71,11 +81,9 @@ def _describe(source, request):
 def main(stdin=None, stdout=None):
     stdin = stdin or sys.stdin.buffer
     stdout = stdout or sys.stdout
-    reply = handle(stdin.read(MAX_ENVELOPE_BYTES + 1))
-    try:
-        text = json.dumps(reply, separators=(",", ":"), allow_nan=False)
-    except ValueError:
-        text = json.dumps(error_reply("ENGINE_FAILURE", "the performance held a value JSON cannot carry"))
-    stdout.write(text + "\n")
+    parts, code = reply_parts(stdin.read(MAX_ENVELOPE_BYTES + 1))
+    for part in parts:
+        stdout.write(part)
+    stdout.write("\n")
     stdout.flush()
-    return 0 if reply.get("status") == "ok" else 1
+    return code

@@ -1,7 +1,7 @@
 """How each instrument plays by nature, and what the user's relative settings
 become on it: vibrato speed and onset, bend depth, the modelled pressure swell."""
 
-from dataclasses import dataclass
+from collections import namedtuple
 
 # The "Shipped" bend depth: the fixed depth every instrument used before the
 # depth followed the instrument.
@@ -10,13 +10,7 @@ FULL_VIBRATO_DEPTH = 0.45   # semitones at the strongest vibrato
 BEND_SEMITONES = 2.0        # entry bend from below at depth 1
 
 
-@dataclass(frozen=True)
-class Instrument:
-    vibrato_hz: float
-    vibrato_onset_ms: float
-    bend_depth: float
-    pressure_attack_ms: float
-    pressure_decay_ms: float
+Instrument = namedtuple("Instrument", "vibrato_hz vibrato_onset_ms bend_depth pressure_attack_ms pressure_decay_ms")
 
 
 INSTRUMENTS = {
@@ -31,15 +25,9 @@ INSTRUMENTS = {
 OTHER_INSTRUMENT = INSTRUMENTS["synth_lead"]
 
 
-@dataclass(frozen=True)
-class Playing:
-    """The settings turned into physical amounts for one instrument."""
-    bend_semitones: float
-    vibrato_depth: float
-    vibrato_hz: float
-    vibrato_onset_ms: float
-    pressure_attack_ms: float
-    pressure_decay_ms: float
+# The settings turned into physical amounts for one instrument.
+Playing = namedtuple("Playing", "bend_semitones vibrato_depth vibrato_hz vibrato_onset_ms pressure_attack_ms "
+                                "pressure_decay_ms")
 
 
 def instrument_of(name):

@@ -1,7 +1,6 @@
 """Turns source notes and settings into the performed events."""
 
 import random
-from dataclasses import dataclass
 
 from . import plan as planning
 from .contours import emit_expression, emit_pressure, emit_timbre, phrases
@@ -22,19 +21,24 @@ KEYBOARD_SUPPRESSED = ("pitch_gestures", "slides", "vibrato", "fret_slides", "ef
                        "pressure_envelope", "mpe_timbre", "use_cc11", "allow_grace_notes")
 
 
-@dataclass
 class Context:
-    bend_range: int
-    fretted: bool
-    vibrato_depth: float   # semitones; 0 when the note gets no vibrato
-    play: Playing
+    __slots__ = ("bend_range", "fretted", "vibrato_depth", "play")
+
+    def __init__(self, bend_range, fretted, vibrato_depth, play):
+        self.bend_range = bend_range
+        self.fretted = fretted
+        self.vibrato_depth = vibrato_depth   # semitones; 0 when the note gets no vibrato
+        self.play = play                     # Playing
 
 
-@dataclass
 class Performance:
-    events: list
-    first_note_seconds: float
-    timbre_sent: bool
+    __slots__ = ("times", "bodies", "first_note_seconds", "timbre_sent")
+
+    def __init__(self, times, bodies, first_note_seconds, timbre_sent):
+        self.times = times      # the events in play order: their times
+        self.bodies = bodies    # and their bytes and kinds as reply text
+        self.first_note_seconds = first_note_seconds
+        self.timbre_sent = timbre_sent
 
 
 def perform(source, request, settings, diagnostics):
@@ -86,7 +90,7 @@ def perform(source, request, settings, diagnostics):
         timbre_sent = _expressive(events, notes, settings, ctx, mpe, request.bend_rate, rng, diagnostics)
         _remark_settings(request, settings, ctx, mpe, diagnostics)
 
-    return Performance(events.to_reply(), first, timbre_sent)
+    return Performance(*events.in_play_order(), first, timbre_sent)
 
 
 def _setup(events, mpe, bend_range):

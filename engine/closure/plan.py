@@ -1,7 +1,5 @@
 """Note planning: timing, velocity, phrasing, legato, grace notes, channels."""
 
-from dataclasses import dataclass
-
 SOLO_TOLERANCE = 0.03    # overlap a monophonic line may have and stay monophonic
 CONNECT_GAP = 0.12       # notes closer than this belong to one gesture
 PHRASE_GAP = 0.25        # a rest at least this long ends a phrase
@@ -13,19 +11,23 @@ MIN_NOTE = 0.02
 MPE_MEMBERS = range(1, 16)
 
 
-@dataclass
 class PlannedNote:
-    start: float
-    end: float
-    note: int
-    velocity: int
-    channel: int = 0
-    grace: bool = False
-    solo: bool = False
-    previous_pitch: int = None   # the pitch this note is joined from
-    after_rest: bool = True
-    phrase_end: bool = False
-    owner_end: float = 0.0       # end of the span whose channel controllers this note owns
+    __slots__ = ("start", "end", "note", "velocity", "channel", "grace", "solo", "previous_pitch", "after_rest",
+                 "phrase_end", "owner_end")
+
+    def __init__(self, start, end, note, velocity, channel=0, grace=False, solo=False, previous_pitch=None,
+                 after_rest=True, phrase_end=False, owner_end=0.0):
+        self.start = start
+        self.end = end
+        self.note = note
+        self.velocity = velocity
+        self.channel = channel
+        self.grace = grace
+        self.solo = solo
+        self.previous_pitch = previous_pitch   # the pitch this note is joined from
+        self.after_rest = after_rest
+        self.phrase_end = phrase_end
+        self.owner_end = owner_end   # end of the span whose channel controllers this note owns
 
 
 def rebase(notes):
@@ -50,8 +52,10 @@ def humanise(plan, velocity_variance, jitter_ms, rng):
     """Spreads velocities by up to `velocity_variance` steps either way and
     times by up to `jitter_ms`; three draws per note whatever the amounts."""
     jitter = jitter_ms / 1000.0
+    draw = rng.random
     for n in plan:
-        dv, ds, de = rng.uniform(-1, 1), rng.uniform(-1, 1), rng.uniform(-1, 1)
+        # rng.uniform(-1, 1) three times, as it computes it.
+        dv, ds, de = -1 + 2 * draw(), -1 + 2 * draw(), -1 + 2 * draw()
         n.velocity = min(max(int(round(n.velocity + dv * velocity_variance)), 1), 127)
         n.start = max(0.0, n.start + ds * jitter)
         n.end = max(n.end + de * jitter * 0.5, n.start + MIN_NOTE)

@@ -1,21 +1,15 @@
 """The performance settings, read under the UI's field names and in its units."""
 
 import math
-from dataclasses import dataclass
+from collections import namedtuple
 
 from .diagnostics import Diagnostics
 
 NUMBER, CHOICE, TOGGLE, MODES, WHOLE = "number", "choice", "toggle", "modes", "whole"
 
 
-@dataclass(frozen=True)
-class Control:
-    field: str
-    kind: str
-    default: object
-    lo: float = 0.0
-    hi: float = 1.0
-    options: tuple = ()   # (id, value) pairs of a choice or of the modes
+# options: the (id, value) pairs of a choice or of the modes.
+Control = namedtuple("Control", "field kind default lo hi options", defaults=(0.0, 1.0, ()))
 
 
 # Shares and amounts run 0..1, rates and onsets are ratios of the instrument's

@@ -2,8 +2,7 @@
 map, SMPTE timing; meta and system-exclusive events are skipped."""
 
 import bisect
-from collections import deque
-from dataclasses import dataclass, field
+from collections import deque, namedtuple
 
 MAX_FILE_BYTES = 64 * 1024 * 1024
 UNCLOSED_NOTE_SECONDS = 0.25
@@ -14,37 +13,22 @@ class MidiFileError(Exception):
     """The file is not a MIDI file this reader can take; the text says why."""
 
 
-@dataclass(frozen=True)
-class Note:
-    start: float
-    end: float
-    note: int
-    velocity: int
-    channel: int
+Note = namedtuple("Note", "start end note velocity channel")
+Pedal = namedtuple("Pedal", "time channel value")
+# A track parses to its channel messages as (tick, track, index, bytes)
+# tuples, whose natural order is play order (the index keeps every one
+# distinct), and its tempo changes as (tick, microseconds) pairs.
 
 
-@dataclass(frozen=True)
-class Pedal:
-    time: float
-    channel: int
-    value: int
-
-
-@dataclass
 class SourceMidi:
-    format: int
-    division: int
-    track_count: int
-    notes: list = field(default_factory=list)
-    pedals: list = field(default_factory=list)
+    __slots__ = ("format", "division", "track_count", "notes", "pedals")
 
-
-@dataclass(frozen=True)
-class _Event:
-    tick: int
-    track: int
-    index: int
-    data: tuple  # channel message bytes, or ("tempo", microseconds)
+    def __init__(self, format, division, track_count, notes=None, pedals=None):
+        self.format = format
+        self.division = division
+        self.track_count = track_count
+        self.notes = [] if notes is None else notes
+        self.pedals = [] if pedals is None else pedals
 
 
 def read_midi_file(path, track=0, bpm=None):
@@ -101,27 +85,28 @@ def parse_midi_bytes(data, track=0, bpm=None):
     if track < 0 or track > len(tracks):
         raise MidiFileError("track %d is not in the MIDI file (it has %d)" % (track, len(tracks)))
 
-    to_seconds = _time_base(division, tracks, bpm)
+    to_seconds = _time_base(division, [tempos for _, tempos in tracks], bpm)
     chosen = tracks if track == 0 else [tracks[track - 1]]
-    merged = sorted((e for t in chosen for e in t), key=lambda e: (e.tick, e.track, e.index))
+    merged = sorted(e for messages, _ in chosen for e in messages)
 
     result = SourceMidi(format=fmt, division=division, track_count=len(tracks))
     open_notes = {}
-    for e in merged:
-        if e.data[0] == "tempo":
-            continue
-        status = e.data[0] & 0xF0
-        channel = e.data[0] & 0x0F
-        if status == 0x90 and e.data[2] > 0:
+    for tick, _, _, data in merged:
+        status = data[0] & 0xF0
+        channel = data[0] & 0x0F
+        if status == 0x90 and data[2] > 0:
             # A queue per key: a file may stack thousands of onsets of one key before their releases.
-            open_notes.setdefault((channel, e.data[1]), deque()).append((to_seconds(e.tick), e.data[2]))
+            waiting = open_notes.get((channel, data[1]))
+            if waiting is None:
+                waiting = open_notes[(channel, data[1])] = deque()
+            waiting.append((to_seconds(tick), data[2]))
         elif status == 0x80 or status == 0x90:
-            waiting = open_notes.get((channel, e.data[1]))
+            waiting = open_notes.get((channel, data[1]))
             if waiting:
                 start, velocity = waiting.popleft()
-                result.notes.append(Note(start, to_seconds(e.tick), e.data[1], velocity, channel))
-        elif status == 0xB0 and e.data[1] == 64:
-            result.pedals.append(Pedal(to_seconds(e.tick), channel, e.data[2]))
+                result.notes.append(Note(start, to_seconds(tick), data[1], velocity, channel))
+        elif status == 0xB0 and data[1] == 64:
+            result.pedals.append(Pedal(to_seconds(tick), channel, data[2]))
 
     for (channel, key), waiting in open_notes.items():
         for start, velocity in waiting:
@@ -146,27 +131,34 @@ def _read_vlq(chunk, pos):
 
 def _parse_track(chunk, track_index):
     events = []
+    tempos = []
+    end = len(chunk)
     tick = 0
     pos = 0
     running = None
-    while pos < len(chunk):
-        delta, pos = _read_vlq(chunk, pos)
-        tick += delta
-        if pos >= len(chunk):
+    while pos < end:
+        byte = chunk[pos]
+        if byte < 0x80:   # a one-byte delta time, by far the most common
+            tick += byte
+            pos += 1
+        else:
+            delta, pos = _read_vlq(chunk, pos)
+            tick += delta
+        if pos >= end:
             raise MidiFileError("a track ends after a delta time")
         byte = chunk[pos]
 
         if byte == 0xFF:
-            if pos + 2 > len(chunk):
+            if pos + 2 > end:
                 raise MidiFileError("a track ends inside a meta event")
             meta_type = chunk[pos + 1]
             length, pos = _read_vlq(chunk, pos + 2)
-            if pos + length > len(chunk):
+            if pos + length > end:
                 raise MidiFileError("a meta event runs past the end of its track")
             if meta_type == 0x51 and length >= 3:
                 tempo = int.from_bytes(chunk[pos:pos + 3], "big")
                 if tempo > 0:
-                    events.append(_Event(tick, track_index, len(events), ("tempo", tempo)))
+                    tempos.append((tick, tempo))
             pos += length
             if meta_type == 0x2F:
                 break
@@ -174,7 +166,7 @@ def _parse_track(chunk, track_index):
 
         if byte in (0xF0, 0xF7):
             length, pos = _read_vlq(chunk, pos + 1)
-            if pos + length > len(chunk):
+            if pos + length > end:
                 raise MidiFileError("a system-exclusive event runs past the end of its track")
             pos += length
             continue
@@ -187,19 +179,28 @@ def _parse_track(chunk, track_index):
         elif running is None:
             raise MidiFileError("a data byte without a status byte")
 
-        size = 1 if (running & 0xF0) in (0xC0, 0xD0) else 2
-        if pos + size > len(chunk):
-            raise MidiFileError("a track ends inside a channel message")
-        payload = tuple(chunk[pos:pos + size])
-        if any(b >= 0x80 for b in payload):
-            raise MidiFileError("a channel message has a data byte above 127")
-        pos += size
-        events.append(_Event(tick, track_index, len(events), (running,) + payload))
-    return events
+        if (running & 0xF0) in (0xC0, 0xD0):
+            if pos + 1 > end:
+                raise MidiFileError("a track ends inside a channel message")
+            first = chunk[pos]
+            if first >= 0x80:
+                raise MidiFileError("a channel message has a data byte above 127")
+            data = (running, first)
+            pos += 1
+        else:
+            if pos + 2 > end:
+                raise MidiFileError("a track ends inside a channel message")
+            first, second = chunk[pos], chunk[pos + 1]
+            if first >= 0x80 or second >= 0x80:
+                raise MidiFileError("a channel message has a data byte above 127")
+            data = (running, first, second)
+            pos += 2
+        events.append((tick, track_index, len(events), data))
+    return events, tempos
 
 
-def _time_base(division, tracks, bpm):
-    """Returns a function from ticks to seconds."""
+def _time_base(division, tempo_lists, bpm):
+    """Returns a function from ticks to seconds; `tempo_lists` holds each track's tempo changes."""
     if division & 0x8000:
         frames = 256 - (division >> 8)
         per_frame = division & 0xFF
@@ -212,8 +213,7 @@ def _time_base(division, tracks, bpm):
         seconds_per_tick = 60.0 / bpm / division
         return lambda tick: tick * seconds_per_tick
 
-    changes = sorted(((e.tick, e.data[1]) for t in tracks for e in t if e.data[0] == "tempo"),
-                     key=lambda c: c[0])
+    changes = sorted((c for tempos in tempo_lists for c in tempos), key=lambda c: c[0])
     # Segments (start tick, start seconds, tempo); a later change at the same tick wins.
     segments = [(0, 0.0, DEFAULT_TEMPO)]
     for tick, tempo in changes:
@@ -223,6 +223,10 @@ def _time_base(division, tracks, bpm):
         else:
             seconds = start_seconds + (tick - start_tick) * current / 1e6 / division
             segments.append((tick, seconds, tempo))
+
+    if len(segments) == 1:
+        start_tick, start_seconds, tempo = segments[0]
+        return lambda tick: start_seconds + (tick - start_tick) * tempo / 1e6 / division
 
     starts = [s[0] for s in segments]
 

@@ -77,3 +77,47 @@ def envelope(midi_path, output="standard", instrument="synth_lead", overrides=No
     body.update(request)
     return json.dumps({"midi_path": midi_path, "op": "perform", "protocol_version": 1, "request": body,
                        "request_id": "d193-" + output}, separators=(",", ":")).encode("utf-8")
+
+
+# 75 BPM: at this pace the dense part gives about as many events per note as a real one.
+DENSE_TEMPO = 800000
+
+
+def dense_piano(count, seed=7, ppq=480):
+    """A ragtime-like piano part of exactly `count` notes on one channel: a
+    right hand of sixteenths, half of them doubled a third or sixth below,
+    a left hand of bass notes on beats 1 and 3 and three-note chords on 2
+    and 4 (four voices at the densest), and the sustain pedal caught on
+    every half bar. Returns (notes, pedals) in the shape `melody` takes;
+    play it at DENSE_TEMPO."""
+    import random
+    rng = random.Random(seed)
+    sixteenth = ppq // 4
+    notes, pedals = [], []
+    bar = 0
+    while len(notes) < count:
+        origin = bar * 4 * ppq
+        for half in (0, 2 * ppq):
+            pedals.append((origin + half + 10, 127))
+            pedals.append((origin + half + 2 * ppq - 20, 0))
+        root = 36 + rng.choice((0, 5, 7, 2, 9))
+        for beat in range(4):
+            at = origin + beat * ppq
+            if beat % 2 == 0:
+                notes.append((at, 2 * ppq - 40, root + rng.choice((0, 7, -5)), rng.randint(70, 100)))
+            else:
+                for step in (12, 16, 19):
+                    notes.append((at, ppq // 2, root + step, rng.randint(50, 75)))
+        line = 72 + rng.randint(-5, 5)
+        for step in range(16):
+            if rng.random() < 0.25:
+                continue
+            line = min(max(line + rng.choice((-2, -1, 1, 2, 3, -3)), 62), 90)
+            at = origin + step * sixteenth
+            length = sixteenth * rng.choice((1, 1, 2, 3)) - 12
+            notes.append((at, length, line, rng.randint(60, 105)))
+            if rng.random() < 0.5:
+                notes.append((at, length, line - rng.choice((3, 4, 8, 9)), rng.randint(50, 80)))
+        bar += 1
+    last = max(s + n for s, n, *_ in notes[:count])
+    return notes[:count], [p for p in pedals if p[0] <= last + ppq]

@@ -1,8 +1,15 @@
 """Invariants every successful reply must hold, shared by the engine's tests."""
 
-from closure.reply import events_sha256
+import hashlib
+import json
 
 DATA_BYTES = {0x8: 2, 0x9: 2, 0xA: 2, 0xB: 2, 0xC: 1, 0xD: 1, 0xE: 2}
+
+
+def events_sha256(events):
+    """The events' digest as the reply defines it, from the parsed events."""
+    canonical = json.dumps(events, sort_keys=True, separators=(",", ":"))
+    return hashlib.sha256(canonical.encode("utf-8")).hexdigest()
 
 
 def check_ok_reply(test, reply, source_note_count, mpe):
