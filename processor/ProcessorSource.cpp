@@ -62,7 +62,7 @@ juce::String Zn4RecordProcessor::importSource (const juce::File& picked)
     }
 
     // A new source leaves no accepted performance behind it.
-    lastRun.eventCount = -1;
+    lastRun = RunSummary();
     workflow.sourceLoaded();
     if (droppedEventCount > 0)
         diagnostics->appendMessage ("import", "normalised: " + juce::String (droppedEventCount) + " unsupported metadata event(s) removed");

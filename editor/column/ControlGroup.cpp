@@ -1,5 +1,6 @@
 #include "editor/column/ControlGroup.h"
 
+#include "editor/widgets/LabelFit.h"
 #include "editor/widgets/Theme.h"
 
 namespace tw
@@ -16,11 +17,11 @@ void ControlGroup::paint (juce::Graphics& g)
         titleH = juce::jmin (H, 16);
         const juce::Rectangle<float> line (0.0f, 0.0f, (float) juce::jmax (W - 2, 0), (float) titleH);
         g.setColour (juce::Colour (colours::dim));
-        g.drawText (title.toUpperCase(), line.withX (2.0f), juce::Justification::centredLeft, false);
+        drawLabel (g, title.toUpperCase(), smallFont(), line.withX (2.0f), juce::Justification::centredLeft);
         if (badge.isNotEmpty())
         {
             g.setColour (juce::Colour (colours::accent));
-            g.drawText (badge, line, juce::Justification::centredRight, false);
+            drawLabel (g, badge, smallFont(), line, juce::Justification::centredRight);
         }
     }
 
@@ -36,7 +37,7 @@ void ControlGroup::paint (juce::Graphics& g)
     g.drawEllipse (8.0f, (float) (noteY + noteH / 2 - 6), 12.0f, 12.0f, 1.4f);
     g.setColour (juce::Colour (colours::normal));
     g.drawText (note, juce::Rectangle<float> (28.0f, (float) noteY, (float) juce::jmax (W - 28, 0), (float) noteH),
-                juce::Justification::centredLeft, false);
+                juce::Justification::centredLeft, true);
 }
 
 } // namespace tw

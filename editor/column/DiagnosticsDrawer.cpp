@@ -50,6 +50,36 @@ void DiagnosticsDrawer::resized()
     copyButton.setBounds (0, headerH + gap, juce::jmin (W, 220), juce::jmin (rest - gap, 56));
 }
 
+std::vector<DiagnosticsDrawer::Line> DiagnosticsDrawer::lines() const
+{
+    std::vector<Line> result;
+    if (! header.expanded)
+        return result;
+
+    const int W = getWidth(), H = getHeight();
+    const float textW = (float) juce::jmax (W - 20, 0);
+    const int avail = juce::jmax (H - 124, 0);
+    const int h1 = juce::jmin (avail, 18);
+    const int h2 = juce::jmin (avail - h1, 18);
+    result.push_back ({ summaryText, { 10.0f, 118.0f, textW, (float) h1 } });
+    result.push_back ({ "States:  " + statesText, { 10.0f, (float) (118 + h1), textW, (float) h2 } });
+
+    int y = 118 + h1 + h2;
+    const auto shown = shownMessages (messages.size(), H);
+    for (int i = shown.getStart(); i < shown.getEnd(); ++i, y += 16)
+        result.push_back ({ messages[i], { 10.0f, (float) y, textW, 16.0f } });
+    return result;
+}
+
+juce::String DiagnosticsDrawer::tooltipAt (juce::Point<int> position) const
+{
+    const auto font = smallFont();
+    for (auto& line : lines())
+        if (line.box.contains (position.toFloat()) && font.getStringWidthFloat (line.text) > line.box.getWidth())
+            return line.text;
+    return {};
+}
+
 void DiagnosticsDrawer::paint (juce::Graphics& g)
 {
     if (! header.expanded)
@@ -62,21 +92,12 @@ void DiagnosticsDrawer::paint (juce::Graphics& g)
     g.drawRoundedRectangle (0.5f, 112.5f, (float) juce::jmax (W - 1, 0), (float) juce::jmax (H - 113, 0), 4.0f, 1.0f);
 
     g.setFont (smallFont());
-    const float textW = (float) juce::jmax (W - 20, 0);
-    const int avail = juce::jmax (H - 124, 0);
-    const int h1 = juce::jmin (avail, 18);
-    g.setColour (juce::Colour (colours::normal));
-    g.drawText (summaryText, juce::Rectangle<float> (10.0f, 118.0f, textW, (float) h1), juce::Justification::centredLeft, false);
-
-    const int h2 = juce::jmin (avail - h1, 18);
-    g.setColour (juce::Colour (colours::dim));
-    g.drawText ("States:  " + statesText, juce::Rectangle<float> (10.0f, (float) (118 + h1), textW, (float) h2),
-                juce::Justification::centredLeft, false);
-
-    int y = 118 + h1 + h2;
-    const auto shown = shownMessages (messages.size(), H);
-    for (int i = shown.getStart(); i < shown.getEnd(); ++i, y += 16)
-        g.drawText (messages[i], juce::Rectangle<float> (10.0f, (float) y, textW, 16.0f), juce::Justification::centredLeft, false);
+    const auto shownLines = lines();
+    for (size_t i = 0; i < shownLines.size(); ++i)
+    {
+        g.setColour (juce::Colour (i == 0 ? colours::normal : colours::dim));
+        g.drawText (shownLines[i].text, shownLines[i].box, juce::Justification::centredLeft, true);
+    }
 
     if (copiedShowing (juce::Time::getMillisecondCounter()))
     {

@@ -1,6 +1,7 @@
 #include "editor/column/SelectorPanel.h"
 
 #include "editor/column/SelectionTexts.h"
+#include "editor/widgets/LabelFit.h"
 #include "editor/widgets/Theme.h"
 
 namespace tw
@@ -84,21 +85,21 @@ void SelectorPanel::paint (juce::Graphics& g)
 {
     paintCard (g, getLocalBounds(), {});
 
-    g.setFont (smallFont());
     g.setColour (juce::Colour (colours::dim));
     auto captionBeside = [&g] (const juce::Component& control, const char* text)
     {
         const auto b = control.getBounds();
-        g.drawText (text, juce::Rectangle<float> ((float) (b.getX() - 96), (float) b.getY(), 96.0f, (float) b.getHeight()),
-                    juce::Justification::centredLeft, false);
+        drawLabel (g, text, smallFont(), juce::Rectangle<float> ((float) (b.getX() - 96), (float) b.getY(), 96.0f, (float) b.getHeight()),
+                   juce::Justification::centredLeft);
     };
     captionBeside (instrumentDropdown, "INSTRUMENT");
     captionBeside (styleDropdown, "STYLE");
     captionBeside (midiModeChoice, "MIDI MODE");
 
     g.setColour (juce::Colour (colours::normal));
+    g.setFont (smallFont());
     g.drawText (consequenceText, juce::Rectangle<float> (12.0f, (float) (midiModeChoice.getBottom() + 2), (float) (getWidth() - 24), 18.0f),
-                juce::Justification::centredLeft, false);
+                juce::Justification::centredLeft, true);
 }
 
 } // namespace tw

@@ -36,6 +36,20 @@ HeaderText headerTextFor (int freeWidth)
     return HeaderText::nothing;
 }
 
+HeaderText headerTextFor (int freeWidth, const HeaderTextWidths& widths)
+{
+    // Each text needs a pixel beyond its measure, so that it is drawn at its own size.
+    const auto F = (float) freeWidth;
+    auto choice = headerTextFor (freeWidth);
+    if (choice == HeaderText::strapAndSize && widths.strap + (float) strapGap + widths.sizeSmall + 1.0f > F)
+        choice = HeaderText::sizeOnly;
+    if (choice == HeaderText::sizeOnly && widths.sizeTitle + 1.0f > F)
+        choice = HeaderText::layoutOnly;
+    if (choice == HeaderText::layoutOnly && widths.layoutTitle + 1.0f > F)
+        choice = HeaderText::nothing;
+    return choice;
+}
+
 juce::String strapLine()
 {
     return juce::String::fromUTF8 ("EXPRESS  \xc2\xb7  PLAY  \xc2\xb7  TRANSFORM");

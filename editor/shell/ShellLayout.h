@@ -18,6 +18,18 @@ namespace shellLayout
     // What the header shows between the tabs and the diagnostics button, by its free width.
     enum class HeaderText { strapAndSize, sizeOnly, layoutOnly, nothing };
     HeaderText headerTextFor (int freeWidth);
+
+    // The measured widths of the header's texts: the strap line and the size label in the small font, and
+    // the size label and the layout label in the title font.
+    struct HeaderTextWidths
+    {
+        float strap = 0, sizeSmall = 0, sizeTitle = 0, layoutTitle = 0;
+    };
+    // The smallest gap between the strap line and the size label.
+    constexpr int strapGap = 16;
+    // What the free width offers, stepped down until the texts fit: the strap line goes first, then the
+    // size, so nothing overlaps and nothing is cut.
+    HeaderText headerTextFor (int freeWidth, const HeaderTextWidths& widths);
     juce::String strapLine();
 
     struct Header

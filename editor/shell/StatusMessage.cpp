@@ -52,6 +52,21 @@ juce::String countsLine (const DiagnosticsSnapshot& diagnostics)
     return line;
 }
 
+bool isWarningLine (const juce::String& line)
+{
+    if (line.startsWith ("command: "))
+        return ! (line.endsWith (" -> accepted") || line.contains (" -> accepted, "));
+    return ! (line.startsWith ("pianov2: ") || line.startsWith ("import: normalised:"));
+}
+
+bool hasWarnings (const DiagnosticsSnapshot& diagnostics)
+{
+    for (auto& line : diagnostics.recentMessages)
+        if (isWarningLine (line))
+            return true;
+    return false;
+}
+
 juce::String messagesSummary (const DiagnosticsSnapshot& diagnostics)
 {
     if (diagnostics.recentMessages.isEmpty())

@@ -40,4 +40,10 @@ juce::String transitionsText (const DiagnosticsSnapshot& diagnostics);
 juce::String countsLine (const DiagnosticsSnapshot& diagnostics);
 juce::String messagesSummary (const DiagnosticsSnapshot& diagnostics);
 
+// Whether a message line is a warning or an error. The record also logs what went well: commands that were
+// accepted, the piano pass's outcome and the import's normalisation; those are not.
+bool isWarningLine (const juce::String& line);
+// The diagnostics button's dot: some recent message is a warning or an error.
+bool hasWarnings (const DiagnosticsSnapshot& diagnostics);
+
 } // namespace tw

@@ -2,6 +2,7 @@
 
 #include "editor/column/DiagnosticsReport.h"
 #include "editor/column/SelectionTexts.h"
+#include "editor/widgets/LabelFit.h"
 #include "editor/widgets/Theme.h"
 #include "editor/widgets/WidgetLayout.h"
 
@@ -254,8 +255,10 @@ int TwEditor::currentPageHeight (int width) const
 void TwEditor::layoutControlArea (juce::Rectangle<int> area)
 {
     columnViewport.setBounds (area);
+    // The open info panel covers the whole selector card, its consequence line included.
     if (infoPanel.isVisible())
-        infoPanel.setBounds (area.getX() + 4, area.getY(), juce::jmax (area.getWidth() - 8, 0), juce::jmin (juce::jmax (area.getHeight(), 0), 148));
+        infoPanel.setBounds (area.getX() + 4, area.getY(), juce::jmax (area.getWidth() - 8, 0),
+                             juce::jmin (juce::jmax (area.getHeight(), 0), columnLayout::selectorPanelHeight));
     const int width = juce::jmax (area.getWidth() - columnViewport.getScrollBarThickness(), 320);
     controlColumn.setSize (width, currentPageHeight (width));
 }
@@ -325,7 +328,8 @@ void TwEditor::paint (juce::Graphics& g)
     const float titleRight = (float) juce::jmax (0, W - 18);
     g.setColour (juce::Colour (colours::bright));
     g.drawText (runOne, juce::Rectangle<float> (18.0f, 0.0f, titleRight, 48.0f), juce::Justification::centredLeft, false);
-    const float w1 = std::ceil (font.getStringWidthFloat (runOne));
+    // Run two starts one space after run one.
+    const float w1 = std::ceil (font.getStringWidthFloat (runOne + " "));
     g.setColour (juce::Colour (colours::accent));
     g.drawText (runTwo, juce::Rectangle<float> (18.0f + w1, 0.0f, juce::jmax (0.0f, titleRight - w1), 48.0f),
                 juce::Justification::centredLeft, false);
@@ -334,18 +338,26 @@ void TwEditor::paint (juce::Graphics& g)
     const int F = diagnosticsButton.getX() - 12 - (W < K ? W : K);
     const juce::Rectangle<float> area ((float) K, 0.0f, (float) juce::jmax (0, F), 48.0f);
     g.setColour (juce::Colour (colours::dim));
-    switch (shellLayout::headerTextFor (F))
+    const auto strap = shellLayout::strapLine();
+    const auto sizeText = shellLayout::sizeLabel (layoutClass, W, H);
+    const auto layoutText = shellLayout::label (layoutClass);
+    const auto small = smallFont();
+    const shellLayout::HeaderTextWidths widths { small.getStringWidthFloat (strap), small.getStringWidthFloat (sizeText),
+                                                 font.getStringWidthFloat (sizeText), font.getStringWidthFloat (layoutText) };
+    switch (shellLayout::headerTextFor (F, widths))
     {
         case shellLayout::HeaderText::strapAndSize:
-            g.setFont (smallFont());
-            g.drawText (shellLayout::strapLine(), area, juce::Justification::centredLeft, false);
-            g.drawText (shellLayout::sizeLabel (layoutClass, W, H), area, juce::Justification::centredRight, false);
+        {
+            const auto sizeBox = area.withLeft (area.getRight() - widths.sizeSmall - 0.5f);
+            drawLabel (g, strap, small, area.withRight (sizeBox.getX() - (float) shellLayout::strapGap + 0.5f), juce::Justification::centredLeft);
+            drawLabel (g, sizeText, small, sizeBox, juce::Justification::centredRight);
             break;
+        }
         case shellLayout::HeaderText::sizeOnly:
-            g.drawText (shellLayout::sizeLabel (layoutClass, W, H), area, juce::Justification::centredRight, false);
+            drawLabel (g, sizeText, font, area, juce::Justification::centredRight);
             break;
         case shellLayout::HeaderText::layoutOnly:
-            g.drawText (shellLayout::label (layoutClass), area, juce::Justification::centredRight, false);
+            drawLabel (g, layoutText, font, area, juce::Justification::centredRight);
             break;
         case shellLayout::HeaderText::nothing:
             break;

@@ -41,11 +41,11 @@ void showValue (ControlBinding& binding, const RowState& state)
     if (binding.ratio != nullptr)
     {
         binding.ratio->modes.selectId (state.selectedId);
+        auto& slider = binding.ratio->slider;
+        slider.idle = ! state.setsSlider;
         if (state.setsSlider)
-        {
-            binding.ratio->slider.value = state.sliderValue;
-            binding.ratio->slider.repaint();
-        }
+            slider.value = state.sliderValue;
+        slider.repaint();
     }
     if (binding.slider != nullptr && state.setsSlider)
     {
@@ -175,7 +175,7 @@ void TwEditor::refresh()
     refreshWorkflowBar (armed, capturing, stale);
 
     const auto& diagnostics = host.diagnostics();
-    const bool warning = ! diagnostics.recentMessages.isEmpty();
+    const bool warning = hasWarnings (diagnostics);
     if (diagnosticsButton.warning != warning)
     {
         diagnosticsButton.warning = warning;

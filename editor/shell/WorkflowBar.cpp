@@ -1,5 +1,6 @@
 #include "editor/shell/WorkflowBar.h"
 
+#include "editor/widgets/LabelFit.h"
 #include "editor/widgets/Theme.h"
 
 namespace tw
@@ -150,15 +151,14 @@ void WorkflowBar::paint (juce::Graphics& g)
 
     if (! compact)
     {
-        g.setFont (smallFont());
         g.setColour (juce::Colour (colours::dim));
         auto captionAbove = [&g] (const juce::Component& c, const char* text, int minimumWidth)
         {
-            g.drawText (text, juce::Rectangle<float> ((float) c.getX(), (float) (c.getY() - 14), (float) juce::jmax (minimumWidth, c.getWidth()), 13.0f),
-                        juce::Justification::centredLeft, false);
+            drawLabel (g, text, smallFont(), juce::Rectangle<float> ((float) c.getX(), (float) (c.getY() - 14), (float) juce::jmax (minimumWidth, c.getWidth()), 13.0f),
+                       juce::Justification::centredLeft);
         };
-        g.drawText ("SOURCE", juce::Rectangle<float> ((float) recordButton.getX(), (float) (recordButton.getY() - 14), 120.0f, 13.0f),
-                    juce::Justification::centredLeft, false);
+        drawLabel (g, "SOURCE", smallFont(), juce::Rectangle<float> ((float) recordButton.getX(), (float) (recordButton.getY() - 14), 120.0f, 13.0f),
+                   juce::Justification::centredLeft);
         captionAbove (listenToChoice, "LISTEN TO", 80);
         if (outputModeShown)
             captionAbove (outputModeChoice, "START", 80);

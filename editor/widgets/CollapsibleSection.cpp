@@ -1,5 +1,6 @@
 #include "editor/widgets/CollapsibleSection.h"
 
+#include "editor/widgets/LabelFit.h"
 #include "editor/widgets/Theme.h"
 
 namespace tw
@@ -46,11 +47,10 @@ void CollapsibleSection::paint (juce::Graphics& g)
     g.setColour (juce::Colour (colours::accent));
     g.strokePath (chevron, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
-    g.setFont (headingFont());
     g.setColour (juce::Colour (colours::bright));
-    g.drawText (title.toUpperCase(),
-                juce::Rectangle<float> ((float) (chevronW + 18), 0.0f, (float) (juce::jmax (inner - chevronW, 6) - 6), (float) juce::jmax (H, 0)),
-                juce::Justification::centredLeft, false);
+    drawLabel (g, title.toUpperCase(), headingFont(),
+               juce::Rectangle<float> ((float) (chevronW + 18), 0.0f, (float) (juce::jmax (inner - chevronW, 6) - 6), (float) juce::jmax (H, 0)),
+               juce::Justification::centredLeft);
 
     if (subtitle.isNotEmpty())
     {

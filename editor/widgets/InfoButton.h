@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/widgets/FocusRing.h"
 #include "editor/widgets/TouchTarget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,10 +23,12 @@ public:
 
     void mouseUp (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&) override;
-    void focusGained (FocusChangeType) override { repaint(); }
-    void focusLost (FocusChangeType) override { repaint(); }
+    void focusGained (FocusChangeType cause) override { focusRing.gained (*this, cause); }
+    void focusLost (FocusChangeType) override { focusRing.lost (*this); }
     void paint (juce::Graphics&) override;
     juce::String touchId() const override { return "info:" + id; }
+
+    FocusRing focusRing;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InfoButton)

@@ -1,5 +1,6 @@
 #include "editor/widgets/LaneToggle.h"
 
+#include "editor/widgets/LabelFit.h"
 #include "editor/widgets/Theme.h"
 
 namespace tw
@@ -49,10 +50,9 @@ void LaneToggle::paint (juce::Graphics& g)
     if (lit) g.fillEllipse (dot);
     else     g.drawEllipse (dot, 1.5f);
 
-    g.setFont (smallFont());
     g.setColour (juce::Colour (state != 0 ? colours::disabled : lit ? colours::bright : colours::normal));
     const auto text = state == 2 ? label + juce::String::fromUTF8 (" \xe2\x80\x94") : label;
-    g.drawText (text, textArea (W, H).toFloat(), juce::Justification::centredLeft, false);
+    drawLabel (g, text, smallFont(), textArea (W, H).toFloat(), juce::Justification::centredLeft);
 }
 
 } // namespace tw

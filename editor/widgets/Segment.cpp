@@ -1,5 +1,6 @@
 #include "editor/widgets/Segment.h"
 
+#include "editor/widgets/LabelFit.h"
 #include "editor/widgets/Theme.h"
 
 namespace tw
@@ -30,9 +31,8 @@ void Segment::paint (juce::Graphics& g)
     g.setColour (juce::Colour (selected && enabled ? colours::accent : colours::idleOutline));
     g.drawRoundedRectangle (1.5f, 6.5f, juce::jmax (face.getWidth() - 1.0f, 0.0f), juce::jmax (face.getHeight() - 1.0f, 0.0f), 4.0f, 1.0f);
 
-    g.setFont (bodyFont());
     g.setColour (juce::Colour (! enabled ? colours::disabled : selected ? colours::white : colours::normal));
-    g.drawText (label, face, juce::Justification::centred, false);
+    drawLabel (g, label, bodyFont(), face, juce::Justification::centred);
 }
 
 } // namespace tw

@@ -23,7 +23,8 @@ void SizeStepper::StepButton::mouseUp (const juce::MouseEvent& e)
 
 bool SizeStepper::StepButton::keyPressed (const juce::KeyPress& key)
 {
-    if (! enabledWithParents (*this) || ! isPlainActivationKey (key))
+    // Return is not a step: it reaches a focused size button too easily, for example from a dialog just closed.
+    if (! enabledWithParents (*this) || ! isPlainActivationKey (key) || key.getKeyCode() == juce::KeyPress::returnKey)
         return false;
     if (auto handler = onClick)
         handler();
@@ -44,7 +45,7 @@ void SizeStepper::StepButton::paint (juce::Graphics& g)
     g.setColour (juce::Colour (enabled ? colours::bright : colours::disabled));
     g.drawText (caption, box, juce::Justification::centred, false);
 
-    if (hasKeyboardFocus (false))
+    if (focusRing.shown (*this))
     {
         g.setColour (juce::Colour (colours::focus));
         g.drawRoundedRectangle (2.5f, 2.5f, (float) juce::jmax (W - 5, 0), (float) juce::jmax (H - 5, 0), 4.0f, 1.5f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/widgets/FocusRing.h"
 #include "editor/widgets/TouchTarget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,9 +27,11 @@ public:
         void mouseUp (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
         bool keyPressed (const juce::KeyPress&) override;
-        void focusGained (FocusChangeType) override { repaint(); }
-        void focusLost (FocusChangeType) override { repaint(); }
+        void focusGained (FocusChangeType cause) override { focusRing.gained (*this, cause); }
+        void focusLost (FocusChangeType) override { focusRing.lost (*this); }
         juce::String touchId() const override { return "size:" + id; }
+
+        FocusRing focusRing;
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepButton)

@@ -23,6 +23,7 @@ void TabBar::setTabs (const juce::StringArray& ids, const juce::StringArray& lab
             if (auto* reached = buttons[target])
             {
                 takeFocus (*reached);
+                reached->focusRing.reachedByKeyboard (*reached);
                 select (reached->id);
             }
         };

@@ -1,5 +1,6 @@
 #include "editor/widgets/TabButton.h"
 
+#include "editor/widgets/LabelFit.h"
 #include "editor/widgets/Theme.h"
 
 namespace tw
@@ -51,9 +52,9 @@ void TabButton::paint (juce::Graphics& g)
         g.fillRoundedRectangle (2.0f, 4.0f, (float) juce::jmax (W - 4, 0), (float) juce::jmax (H - 8, 0), 4.0f);
     }
 
-    g.setFont (selected ? buttonFont() : smallFont());
     g.setColour (juce::Colour (selected ? colours::bright : colours::normal));
-    g.drawText (label.toUpperCase(), juce::Rectangle<float> (0.0f, 0.0f, (float) W, (float) H), juce::Justification::centred, false);
+    drawLabel (g, label.toUpperCase(), selected ? buttonFont() : smallFont(), juce::Rectangle<float> (0.0f, 0.0f, (float) W, (float) H),
+               juce::Justification::centred);
 
     if (selected)
     {
@@ -62,7 +63,7 @@ void TabButton::paint (juce::Graphics& g)
         g.fillRect (10, H - h, juce::jmax (W - 20, 0), h);
     }
 
-    if (hasKeyboardFocus (false))
+    if (focusRing.shown (*this))
     {
         g.setColour (juce::Colour (colours::focus));
         g.drawRoundedRectangle (2.5f, 4.5f, (float) juce::jmax (W - 5, 0), (float) juce::jmax (H - 9, 0), 4.0f, 1.5f);

@@ -1,5 +1,6 @@
 #include "editor/widgets/TouchButton.h"
 
+#include "editor/widgets/LabelFit.h"
 #include "editor/widgets/Theme.h"
 
 namespace tw
@@ -107,10 +108,9 @@ void TouchButton::paint (juce::Graphics& g)
         textWidth = M - m;
     }
 
-    g.setFont (buttonFont());
     g.setColour (juce::Colour (disabled ? colours::disabled : colours::bright));
-    g.drawText (caption, juce::Rectangle<float> ((float) x0, 0.0f, (float) textWidth, juce::jmax (H, 0.0f)),
-                juce::Justification::centred, false);
+    drawLabel (g, caption, buttonFont(), juce::Rectangle<float> ((float) x0, 0.0f, (float) textWidth, juce::jmax (H, 0.0f)),
+               juce::Justification::centred);
 
     if (onNextPaint)
     {

@@ -1,5 +1,6 @@
 #include "editor/widgets/TouchDropdown.h"
 
+#include "editor/widgets/LabelFit.h"
 #include "editor/widgets/Theme.h"
 
 namespace tw
@@ -74,9 +75,8 @@ void TouchDropdown::paint (juce::Graphics& g)
     const int W2 = juce::jmax (w, 24);
     const int a = W2 - 24;
     const int b = juce::jmin (a, 20);
-    g.setFont (headingFont());
     g.setColour (juce::Colour (enabled ? colours::bright : colours::disabled));
-    g.drawText (caption(), juce::Rectangle<float> (12.0f, (float) d, (float) (a - b), (float) H), juce::Justification::centredLeft, false);
+    drawLabel (g, caption(), headingFont(), juce::Rectangle<float> (12.0f, (float) d, (float) (a - b), (float) H), juce::Justification::centredLeft);
 
     const float cx = (float) (W2 - b - 12 + b / 2);
     const float cy = (float) (d + H / 2);

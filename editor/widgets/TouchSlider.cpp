@@ -20,6 +20,7 @@ void TouchSlider::touch (float x)
     for (auto& landmark : landmarks)
         marks.add (landmark.value);
     value = sliderValueAt (x, getWidth(), minimum, maximum, marks);
+    idle = false;
     repaint();
     if (auto handler = onChange)
         handler (value);
@@ -29,6 +30,16 @@ double TouchSlider::fraction (double v) const
 {
     const double span = maximum - minimum;
     return span > 0.0 ? (v - minimum) / span : 0.0;
+}
+
+double TouchSlider::thumbFraction() const
+{
+    return idle ? 0.0 : juce::jlimit (0.0, 1.0, fraction (value));
+}
+
+bool TouchSlider::thumbDimmed() const
+{
+    return idle || value < minimum - 1e-9 || value > maximum + 1e-9;
 }
 
 void TouchSlider::paint (juce::Graphics& g)
@@ -83,7 +94,7 @@ void TouchSlider::paint (juce::Graphics& g)
         }
     }
 
-    const float pos = (float) (fraction (value) * W);
+    const float pos = (float) (thumbFraction() * W);
     g.setColour (juce::Colour (enabled ? colours::accent : colours::disabled));
     if (centred)
     {
@@ -94,11 +105,12 @@ void TouchSlider::paint (juce::Graphics& g)
     }
     else
     {
-        g.fillRect (juce::Rectangle<float> (0.0f, (float) trackY, juce::jmax (pos, 0.0f), 10.0f));
+        if (! idle)
+            g.fillRect (juce::Rectangle<float> (0.0f, (float) trackY, juce::jmax (pos, 0.0f), 10.0f));
     }
 
     const juce::Rectangle<float> thumb (pos - 9.0f, (float) trackY - 9.0f, 18.0f, 28.0f);
-    g.setColour (juce::Colour (enabled ? colours::bright : colours::disabled));
+    g.setColour (juce::Colour (! enabled ? colours::disabled : thumbDimmed() ? colours::dim : colours::bright));
     g.fillRoundedRectangle (thumb, 3.0f);
     g.setColour (juce::Colour (colours::dark));
     g.drawRoundedRectangle (thumb, 3.0f, 1.0f);

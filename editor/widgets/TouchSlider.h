@@ -25,6 +25,9 @@ public:
     double maximum = 1.0;
     double value = 0.0;
     bool centred = false;
+    // The control's value is not a number of this slider (a mode of a ratio control is chosen): the thumb
+    // rests dimmed at the lower limit until the slider is touched.
+    bool idle = false;
     juce::Array<Landmark> landmarks;
 
     void mouseDown (const juce::MouseEvent&) override;
@@ -35,6 +38,9 @@ public:
 private:
     void touch (float x);
     double fraction (double v) const;
+    // Where the thumb sits: the value's place, kept within the track; and whether it is drawn dimmed.
+    double thumbFraction() const;
+    bool thumbDimmed() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TouchSlider)
 };

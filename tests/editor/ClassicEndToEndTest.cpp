@@ -161,3 +161,23 @@ TEST_F (ClassicEndToEnd, ModulationReadoutFollowsTheHostParameter)
     tick();
     EXPECT_EQ (timbre->row.valueText, "Mod 0%");
 }
+
+TEST_F (ClassicEndToEnd, NewSourceClearsThePerformedFigures)
+{
+    ASSERT_EQ (processor->importSource (melody ("first.mid", twelve)), "");
+    tick();
+    auto& bar = editor().workflowBar;
+    auto& drawer = *editor().controlColumn.drawer;
+    tapCentre (bar.performButton);
+    ASSERT_TRUE (waitFor ([this] { return processor->workflow.state == tw::PerformanceReady && ! editor().performPending; }, 120));
+    tick();
+    EXPECT_TRUE (bar.statusLine.endsWith (" ms")) << bar.statusLine;
+    EXPECT_FALSE (drawer.summaryText.endsWith ("- ms")) << drawer.summaryText;
+
+    // The last Perform's time and event count belong to the old source.
+    ASSERT_EQ (processor->importSource (melody ("second.mid", twelve)), "");
+    tick();
+    EXPECT_FALSE (bar.statusLine.contains (" ms")) << bar.statusLine;
+    EXPECT_FALSE (bar.statusLine.contains (" events")) << bar.statusLine;
+    EXPECT_TRUE (drawer.summaryText.endsWith ("0 events | - ms")) << drawer.summaryText;
+}

@@ -1,13 +1,15 @@
 // Opens the classic editor on a real window after an import and a Perform through the build's
 // bundle (launcher, interpreter and stand-in engine), and writes a PNG of it.
-//   tw_classic_screenshot [output.png]
-// Without an argument the picture goes to a temporary file that is checked and removed, which is
-// what the test run does; docs/make-screenshots.sh passes docs/classic-editor.png.
+//   tw_classic_screenshot [output.png [width height [notes]]]
+// Without an argument the picture of the short demo melody at 1280 x 800 goes to a temporary file that
+// is checked and removed, which is what the test run does; docs/make-screenshots.sh passes the file, the
+// editor's size and the number of notes of a generated phrase (20,000 and more are sixteenths and eighths).
 
 #include "BareXDisplay.h"
 #include "editor/shell/TwPluginEditor.h"
 #include "processor/Zn4RecordProcessor.h"
 #include "tests/PerformAndWait.h"
+#include "GeneratedPhrase.h"
 #include "tests/DemoMelody.h"
 
 #include <iostream>
@@ -29,7 +31,15 @@ int main (int argc, char** argv)
     const auto folder = scratch.getFile();
     folder.createDirectory();
     const auto melody = folder.getChildFile ("melody.mid");
-    tw::test::writeDemoMelody (melody);
+    const int width = argc > 3 ? juce::String (argv[2]).getIntValue() : 1280;
+    const int height = argc > 3 ? juce::String (argv[3]).getIntValue() : 800;
+    const int notes = argc > 4 ? juce::String (argv[4]).getIntValue() : 0;
+    if (width < 100 || height < 100)
+        return fail ("usage: tw_classic_screenshot [output.png [width height [notes]]]");
+    if (notes > 0)
+        tw::test::writeGeneratedPhrase (melody, notes, notes >= 20000);
+    else
+        tw::test::writeDemoMelody (melody);
 
     auto processor = std::make_unique<Zn4RecordProcessor> (juce::File (TW_BUNDLE_CONTENTS));
     processor->selection->midiMode = "mpe";
@@ -40,7 +50,7 @@ int main (int argc, char** argv)
         return fail ("perform: " + error);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (std::make_unique<tw::TwPluginEditor> (*processor));
-    editor->setSize (1280, 800);
+    editor->setSize (width, height);
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
@@ -57,7 +67,7 @@ int main (int argc, char** argv)
         for (int x = 0; x < image.getWidth(); x += 2)
             if (image.getPixelAt (x, y).getARGB() == 0xFFFF5722)
                 ++accent;
-    if (image.getWidth() != 1280 || image.getHeight() != 800 || accent < 50)
+    if (image.getWidth() != width || image.getHeight() != height || accent < 50)
         return fail ("the snapshot does not show the editor");
 
     const bool keep = argc > 1;
@@ -69,7 +79,7 @@ int main (int argc, char** argv)
         if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
             return fail ("cannot write " + output.getFullPathName());
     }
-    const bool readable = juce::ImageFileFormat::loadFrom (output).getWidth() == 1280;
+    const bool readable = juce::ImageFileFormat::loadFrom (output).getWidth() == width;
     if (! keep)
         output.deleteFile();
     return readable ? 0 : fail ("the PNG does not read back");

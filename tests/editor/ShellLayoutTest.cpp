@@ -38,6 +38,27 @@ TEST (ShellLayout, HeaderTextByFreeWidth)
     EXPECT_EQ (tw::shellLayout::strapLine(), juce::String::fromUTF8 ("EXPRESS  \xc2\xb7  PLAY  \xc2\xb7  TRANSFORM"));
 }
 
+TEST (ShellLayout, HeaderTextStepsDownUntilItFits)
+{
+    // Strap 230 and size 120 in the small font; size 250 and layout 100 in the title font.
+    const tw::shellLayout::HeaderTextWidths widths { 230.0f, 120.0f, 250.0f, 100.0f };
+    struct Case { int free; HeaderText expected; };
+    const Case cases[] = {
+        { 400, HeaderText::strapAndSize },
+        { 367, HeaderText::strapAndSize }, // 230 + 16 + 120 and a pixel of slack
+        { 366, HeaderText::sizeOnly },     // the strap would touch the size: it goes first
+        { 261, HeaderText::sizeOnly },
+        { 251, HeaderText::sizeOnly },
+        { 250, HeaderText::layoutOnly },   // the size would be cut: the layout label alone
+        { 131, HeaderText::layoutOnly },
+        { 111, HeaderText::layoutOnly },
+        { 110, HeaderText::nothing },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (tw::shellLayout::headerTextFor (c.free, widths), c.expected) << c.free;
+    EXPECT_EQ (tw::shellLayout::headerTextFor (120, { 0.0f, 0.0f, 0.0f, 121.0f }), HeaderText::nothing);
+}
+
 TEST (ShellLayout, HeaderPlacesTheStepperTheDiagnosticsButtonAndTheTabs)
 {
     const auto h = tw::shellLayout::header (1280, 110, 3);

@@ -63,3 +63,29 @@ TEST (StatusMessage, DrawerTexts)
     EXPECT_EQ (tw::countsLine (full), "12 source | 11 performed | -1 events | 412 ms");
     EXPECT_EQ (tw::messagesSummary (full), "2 message(s)");
 }
+
+TEST (StatusMessage, OnlyWarningsAndErrorsLightTheDiagnosticsDot)
+{
+    struct Case { const char* line; bool warning; };
+    const Case cases[] = {
+        { "command: Import MIDI -> accepted", false },
+        { "command: Send Now -> accepted", false },
+        { "command: perform -> accepted, 2714 events in 453.242 ms", false },
+        { "pianov2: APPLIED ok; releases 3, suppressed 0, velocities 12 of 40 notes", false },
+        { "import: normalised: 2 unsupported metadata event(s) removed", false },
+        { "command: Send Now -> Perform first.", true },
+        { "command: Stop Sending -> Not armed.", true },
+        { "command: Perform -> accepted by nobody", true }, // only the exact acceptance counts
+        { "import: the file could not be read as MIDI, or carries no notes: a.txt", true },
+        { "engine: velocity headroom limited (TW-ENG-HEADROOM)", true },
+        { "error: helper failed (TW-ENG-HELPER)", true },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (tw::isWarningLine (c.line), c.warning) << c.line;
+
+    tw::DiagnosticsSnapshot snapshot;
+    snapshot.recentMessages = { "command: Import MIDI -> accepted", "command: perform -> accepted, 40 events in 12 ms" };
+    EXPECT_FALSE (tw::hasWarnings (snapshot));
+    snapshot.recentMessages.add ("engine: velocity headroom limited (TW-ENG-HEADROOM)");
+    EXPECT_TRUE (tw::hasWarnings (snapshot));
+}

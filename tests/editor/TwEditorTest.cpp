@@ -72,7 +72,11 @@ TEST_F (Editor, InfoButtonTogglesThePanelWithTheSelectionTexts)
     EXPECT_TRUE (info.active);
     EXPECT_EQ (editor->infoPanel.summary, editor->selectionSummaryText());
     EXPECT_TRUE (editor->infoPanel.summary.contains (juce::String::fromUTF8 ("\xc2\xb7")));
-    EXPECT_EQ (editor->infoPanel.getHeight(), 148);
+    // The panel covers the selector card down to its consequence line, which would otherwise peek out below.
+    auto& panel = editor->controlColumn.selectorPanel;
+    const auto consequence = editor->getLocalArea (&panel, juce::Rectangle<int> (12, panel.midiModeChoice.getBottom() + 2, panel.getWidth() - 24, 18));
+    EXPECT_GE (editor->infoPanel.getBottom(), consequence.getBottom());
+    EXPECT_GE (editor->infoPanel.getBottom(), editor->getLocalArea (&panel, panel.getLocalBounds()).getBottom());
     tapCentre (editor->infoPanel);
     EXPECT_FALSE (editor->infoPanel.isVisible());
     EXPECT_FALSE (info.active);
@@ -129,6 +133,36 @@ TEST_F (Editor, HeaderPaintsTitleAndBackground)
         }
     EXPECT_TRUE (bright);
     EXPECT_TRUE (accent);
+}
+
+TEST_F (Editor, TitleRunsStandOneSpaceApart)
+{
+    // Columns of the title row inked in run one's light grey and in run two's accent.
+    const auto image = paintedImage (*editor);
+    int lastBright = -1, firstAccent = -1;
+    for (int x = 18; x < 260; ++x)
+        for (int y = 8; y < 40; ++y)
+        {
+            const auto c = image.getPixelAt (x, y);
+            if (c.getRed() > 0x90 && c.getGreen() > 0x90 && c.getBlue() > 0x90 && firstAccent < 0)
+                lastBright = x;
+            if (c.getRed() > 0xC0 && c.getGreen() < 0x80 && c.getBlue() < 0x60 && firstAccent < 0)
+                firstAccent = x;
+        }
+    ASSERT_GT (lastBright, 18);
+    ASSERT_GT (firstAccent, lastBright);
+    const float space = tw::titleFont().getStringWidthFloat (" ");
+    EXPECT_GE ((float) (firstAccent - lastBright - 1), space * 0.75f) << "the runs are " << firstAccent - lastBright - 1 << " px apart";
+}
+
+TEST_F (Editor, OnlyWarningsLightTheDiagnosticsDot)
+{
+    host.snapshot.recentMessages = { "command: Import MIDI -> accepted", "command: perform -> accepted, 40 events in 12 ms" };
+    editor->refresh();
+    EXPECT_FALSE (editor->diagnosticsButton.warning);
+    host.snapshot.recentMessages.add ("command: Send Now -> Perform first.");
+    editor->refresh();
+    EXPECT_TRUE (editor->diagnosticsButton.warning);
 }
 
 TEST_F (Editor, SizeStepperForwardsOnlyWhenSet)

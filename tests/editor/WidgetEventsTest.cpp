@@ -2,6 +2,7 @@
 
 #include "editor/column/DiagnosticsDrawer.h"
 #include "editor/column/SelectorPanel.h"
+#include "editor/shell/DiagnosticsButton.h"
 #include "editor/widgets/LaneToggle.h"
 #include "editor/widgets/RatioModesControl.h"
 #include "editor/widgets/SizeStepper.h"
@@ -173,7 +174,9 @@ TEST_F (Widgets, DisabledStepButtonIgnoresClicksAndKeysAndDrawsDark)
     EXPECT_EQ (stepper.largerButton.getX(), 48);
 
     tapCentre (stepper.smallerButton);
-    EXPECT_TRUE (stepper.largerButton.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_TRUE (stepper.largerButton.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    // Return is no step: stray presses after a dialog closed once shrank the window.
+    EXPECT_FALSE (stepper.largerButton.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     stepper.smallerButton.setEnabled (false);
     tapCentre (stepper.smallerButton);
     EXPECT_FALSE (stepper.smallerButton.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
@@ -324,4 +327,82 @@ TEST_F (Widgets, DropdownMatchesTheMenuResultById)
     EXPECT_EQ (dropdown.caption(), "kazoo");
     dropdown.selectedId = "fusion";
     EXPECT_EQ (dropdown.caption(), "Fusion Lead");
+}
+
+TEST_F (Widgets, SliderThumbRestsDimmedAtTheLimitWhenTheValueIsNotItsOwn)
+{
+    // The ratio control's slider of Bend Depth: 0.05 to 1; a chosen mode leaves 0 in it, below the limit.
+    struct Case { double value; bool idle; int thumbX; juce::uint32 thumb; };
+    const Case cases[] = {
+        { 0.0, false, 4, tw::colours::dim },     // below the range: at the lower limit, dimmed
+        { 1.5, false, 196, tw::colours::dim },   // above it: at the upper limit, dimmed
+        { 0.5, true, 4, tw::colours::dim },      // a mode is chosen: at the lower limit, dimmed
+        { 0.525, false, 100, tw::colours::bright },
+    };
+    for (auto& c : cases)
+    {
+        tw::TouchSlider slider;
+        slider.minimum = 0.05;
+        slider.maximum = 1.0;
+        slider.value = c.value;
+        slider.idle = c.idle;
+        slider.setBounds (0, 0, 200, 44);
+        const auto image = paintedImage (slider);
+        EXPECT_EQ (argbAt (image, c.thumbX, 12), c.thumb) << c.value;
+    }
+
+    // Touching the slider gives it the value again.
+    tw::TouchSlider slider;
+    slider.minimum = 0.05;
+    slider.maximum = 1.0;
+    slider.idle = true;
+    slider.setBounds (0, 0, 200, 44);
+    slider.mouseDown (mouseAt (slider, 100, 20));
+    EXPECT_FALSE (slider.idle);
+    EXPECT_EQ (argbAt (paintedImage (slider), 100, 12), tw::colours::bright);
+}
+
+TEST_F (Widgets, FocusRingShowsOnlyForKeyboardFocus)
+{
+    // On a real window, so that the buttons can hold the keyboard focus.
+    juce::Component window;
+    tw::DiagnosticsButton first, second;
+    window.setSize (200, 60);
+    window.addAndMakeVisible (first);
+    window.addAndMakeVisible (second);
+    first.setBounds (0, 0, 44, 44);
+    second.setBounds (60, 0, 44, 44);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    auto ringAt = [] (juce::Component& c) { return argbAt (paintedImage (c), 2, 22) == tw::colours::focus; };
+
+    tapCentre (first);
+    ASSERT_TRUE (first.hasKeyboardFocus (false));
+    EXPECT_FALSE (ringAt (first));      // a click takes the focus without a ring
+    first.moveKeyboardFocusToSibling (true);
+    ASSERT_TRUE (second.hasKeyboardFocus (false));
+    EXPECT_TRUE (ringAt (second));      // the Tab key brings it
+    tapCentre (first);
+    EXPECT_FALSE (ringAt (first));
+    EXPECT_FALSE (ringAt (second));
+    window.removeFromDesktop();
+}
+
+TEST_F (Widgets, LongDrawerLinesShowWholeInTheTooltip)
+{
+    tw::DiagnosticsDrawer drawer;
+    drawer.setBounds (0, 0, 300, 272);
+    drawer.header.expanded = true;
+    const juce::String longLine ("engine: the vibrato settings of this style could not be applied. See the player notes (TW-ENG-OTHER)");
+    drawer.summaryText = "12 source | 11 performed | 40 events | 412 ms";
+    drawer.messages = { "command: Import MIDI -> accepted", longLine };
+
+    const auto lines = drawer.lines();
+    ASSERT_EQ (lines.size(), 4u);
+    EXPECT_EQ (lines[3].text, longLine);
+    EXPECT_EQ (drawer.tooltipAt (lines[3].box.getCentre().toInt()), longLine);
+    EXPECT_EQ (drawer.tooltipAt (lines[2].box.getCentre().toInt()), "");  // a line that fits needs none
+    EXPECT_EQ (drawer.tooltipAt ({ 150, 20 }), "");                        // over the header
+    drawer.header.expanded = false;
+    EXPECT_TRUE (drawer.lines().empty());
 }
