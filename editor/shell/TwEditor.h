@@ -101,8 +101,6 @@ private:
     void refreshLanes();
     void relayoutColumn();
 
-    // Shows the tooltips of the editor's widgets, such as a diagnostics line too long for the drawer.
-    juce::TooltipWindow tooltipWindow { this, 700 };
     PendingValues pendingValues;
     bool flushPosted = false;
     // What the roll drew at the last refresh: its notes, lanes and view. The roll is the costliest paint,

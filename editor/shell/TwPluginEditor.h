@@ -35,6 +35,10 @@ public:
 private:
     void timerCallback() override;
 
+    // Shows the tooltips of the editor's widgets, such as a diagnostics line too long for the drawer. The
+    // console that keeps a classic editor inside itself has a tooltip window of its own.
+    juce::TooltipWindow tooltipWindow { this, 700 };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TwPluginEditor)
 };
 
