@@ -79,13 +79,7 @@ void writePhrase (const juce::File& file, int noteCount, bool runs)
         }
     }
 
-    track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out, 1);
+    tw::test::writeTrack (file, track);
 }
 
 // The console over the program's bundle after Perform was pressed on it with a phrase, at each
