@@ -256,7 +256,21 @@ void ConsoleEditorView::stepScale (int steps)
 
         const int sum = safe->pendingScaleSteps;
         safe->pendingScaleSteps = 0;
+<<<<<<< HEAD
         safe->scaleSwitch.begin (safe->scaleIndex + sum);
+=======
+
+        const auto area = safe->workArea ? safe->workArea() : ConsoleScaleSteps::userAreaFor (*safe);
+        const int largest = ConsoleScaleSteps::largestFittingIndex (area, safe->consoleSkin.logicalWidth,
+                                                                    safe->consoleSkin.logicalHeight);
+        auto index = ConsoleScaleSteps::clampIndex (safe->scaleIndex + sum);
+
+        // A step that would run off the screen is not offered; a window already larger may shrink.
+        if (index > safe->scaleIndex)
+            index = juce::jmax (safe->scaleIndex, juce::jmin (index, largest));
+
+        safe->setScaleIndex (index);
+>>>>>>> helper-D
     });
 }
 

@@ -6,6 +6,7 @@
 #include "console/control/ConsoleHotspot.h"
 #include "console/native/ConsoleNativeViews.h"
 #include "console/paint/ConsoleComponent.h"
+#include "console/paint/UncoveredRepainter.h"
 #include "console/resources/ConsoleResources.h"
 #include "console/resources/ConsoleText.h"
 #include "processor/EditorHost.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tw::console
 {
@@ -41,10 +43,18 @@ public:
     void setScaleIndex (int index);
 
     /** Asks for steps more or fewer; requests are gathered and applied together on the next
+<<<<<<< HEAD
         turn of the message loop, so a button handler returns before the window changes. On
         screen, the new step's images are made a slice per frame while the current step still
         shows, and the switch follows, so that no frame waits on them. */
+=======
+        turn of the message loop, so a button handler returns before the window changes.
+        Only steps whose window fits the display's user area are offered. */
+>>>>>>> helper-D
     void stepScale (int steps);
+
+    /** The user area the window has to fit: the display that shows the view; tests set another. */
+    std::function<std::optional<juce::Rectangle<float>>()> workArea;
 
     int getScaleIndex() const noexcept { return scaleIndex; }
     int getAcceptedScaleIndex() const noexcept { return acceptedScaleIndex; }
@@ -124,6 +134,7 @@ private:
     std::unique_ptr<StyleDescriptionArea> styleArea;
     ConsoleTooltipLook tooltipLook;
     juce::TooltipWindow tooltipWindow { this, 900 };
+    UncoveredRepainter uncovered { *this };   // an alert box that closes leaves no picture behind
 
     bool usable = false;
     juce::String failureText;

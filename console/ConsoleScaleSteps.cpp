@@ -31,8 +31,8 @@ juce::Point<int> ConsoleScaleSteps::size (int canvasWidth, int canvasHeight, int
     return { juce::roundToInt ((float) canvasWidth * f), juce::roundToInt ((float) canvasHeight * f) };
 }
 
-int ConsoleScaleSteps::initialIndex (std::optional<juce::Rectangle<float>> userArea,
-                                     int canvasWidth, int canvasHeight) noexcept
+int ConsoleScaleSteps::largestFittingIndex (std::optional<juce::Rectangle<float>> userArea,
+                                            int canvasWidth, int canvasHeight) noexcept
 {
     int width = 1672, height = 941;
 
@@ -46,13 +46,17 @@ int ConsoleScaleSteps::initialIndex (std::optional<juce::Rectangle<float>> userA
     const int availableWidth = juce::jmax (0, width - 40);
     const int availableHeight = juce::jmax (0, height - 160);
 
-    if (fitsAt (availableWidth, availableHeight, canvasWidth, canvasHeight, 1.0f))
-        return 2;
-
-    if (fitsAt (availableWidth, availableHeight, canvasWidth, canvasHeight, 0.9f))
-        return 1;
+    for (int index = count - 1; index > 0; --index)
+        if (fitsAt (availableWidth, availableHeight, canvasWidth, canvasHeight, factors[index]))
+            return index;
 
     return 0;
+}
+
+int ConsoleScaleSteps::initialIndex (std::optional<juce::Rectangle<float>> userArea,
+                                     int canvasWidth, int canvasHeight) noexcept
+{
+    return juce::jmin (defaultIndex, largestFittingIndex (userArea, canvasWidth, canvasHeight));
 }
 
 std::optional<juce::Rectangle<float>> ConsoleScaleSteps::mainDisplayUserArea()
@@ -61,6 +65,15 @@ std::optional<juce::Rectangle<float>> ConsoleScaleSteps::mainDisplayUserArea()
         return display->userArea.toFloat();
 
     return std::nullopt;
+}
+
+std::optional<juce::Rectangle<float>> ConsoleScaleSteps::userAreaFor (const juce::Component& component)
+{
+    if (component.isShowing())
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (component.getScreenBounds()))
+            return display->userArea.toFloat();
+
+    return mainDisplayUserArea();
 }
 
 } // namespace tw::console

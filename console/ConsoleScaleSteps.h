@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
 
@@ -19,14 +19,21 @@ struct ConsoleScaleSteps
     /** The canvas size at a step: each side times the factor in single precision, rounded. */
     static juce::Point<int> size (int canvasWidth, int canvasHeight, int index) noexcept;
 
-    /** The first step for a screen: 1.0 when the canvas fits the main display's user area
-        less a margin for window frames and task bars, else 0.9, else 0.8 even when that does
-        not fit either. Without a display the canvas's own size stands in for the area. */
+    /** The largest step whose window fits a display's user area less a margin for window
+        frames and task bars; the smallest step when none fits. Without a display the canvas's
+        own size stands in for the area. */
+    static int largestFittingIndex (std::optional<juce::Rectangle<float>> userArea,
+                                    int canvasWidth, int canvasHeight) noexcept;
+
+    /** The first step for a screen: 1.0 when it fits, else the largest step that fits. */
     static int initialIndex (std::optional<juce::Rectangle<float>> userArea,
                              int canvasWidth, int canvasHeight) noexcept;
 
     /** The main display's user area, if the desktop has a main display. */
     static std::optional<juce::Rectangle<float>> mainDisplayUserArea();
+
+    /** The user area of the display that shows the component, else the main display's. */
+    static std::optional<juce::Rectangle<float>> userAreaFor (const juce::Component& component);
 };
 
 } // namespace tw::console

@@ -5,6 +5,18 @@
 namespace tw::test
 {
 
+/** One track at 480 ticks per quarter note as a Standard MIDI File, its notes paired first. */
+inline void writeTrack (const juce::File& file, juce::MidiMessageSequence& track)
+{
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    midi.writeTo (out, 1);
+}
+
 /** The short single-line melody of the screenshots and end-to-end tests, 120 BPM in 4/4, written as
     a Standard MIDI File. */
 inline void writeDemoMelody (const juce::File& file)
@@ -24,13 +36,7 @@ inline void writeDemoMelody (const juce::File& file)
         at += ticks;
     }
 
-    track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out, 1);
+    writeTrack (file, track);
 }
 
 } // namespace tw::test

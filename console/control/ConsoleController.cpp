@@ -202,7 +202,8 @@ ConsoleSnapshot ConsoleController::takeSnapshot() const
     s.hasMessages = ! diagnostics.recentMessages.isEmpty();
 
     s.lamp1Lit = blink[0].lit;
-    s.lamp2Lit = s.performanceReady && ! s.performanceStale && ! s.performPending;
+    // A performance being sent is still the performance: its lamp stays lit.
+    s.lamp2Lit = (s.performanceReady || s.outputArmed) && ! s.performanceStale && ! s.performPending;
     s.lamp3Lit = s.listensToPerformed;
     s.lamp4Lit = blink[1].lit;
     s.hoverText = hoverText;
@@ -210,8 +211,8 @@ ConsoleSnapshot ConsoleController::takeSnapshot() const
     s.logLines = diagnosticsLines (diagnostics, h.manifest(), s.selection, h.rollModel());
     s.logOffset = juce::jlimit (0, juce::jmax (s.logLines.size(), 4) - 4, logScroll);
 
-    const auto sendStatus = h.sendStatus();
-    s.alertText = alertFor (s, actionText, sendStatus, h.restoreNotes(), s.alertWarning);
+    s.sendStatus = h.sendStatus();
+    s.alertText = alertFor (s, actionText, s.sendStatus, h.restoreNotes(), s.alertWarning);
     return s;
 }
 
@@ -252,6 +253,7 @@ juce::String ConsoleController::signatureOf (const ConsoleUiState& state)
 
 void ConsoleController::refresh()
 {
+<<<<<<< HEAD
     // A Perform that ended since the last refresh answers as a command does.
     if (const auto finished = editorHost.performsFinished(); finished != seenPerformsFinished)
     {
@@ -260,6 +262,15 @@ void ConsoleController::refresh()
     }
 
     auto state = buildUiState (consoleModel, takeSnapshot());
+=======
+    auto snapshot = takeSnapshot();
+
+    // The reason under a resting pointer follows the state: "Busy" goes when the work ends.
+    if (hovered.has_value())
+        snapshot.hoverText = hoverText = hoverTextFor (*hovered, snapshot);
+
+    auto state = buildUiState (consoleModel, snapshot);
+>>>>>>> helper-D
 
     if (juce::isPositiveAndBelow (pressedButton, state.buttons.size()))
         state.buttons.getReference (pressedButton).pressed = true;
@@ -292,12 +303,22 @@ juce::String ConsoleController::tooltipFor (ControlKey key) const
 }
 
 //==============================================================================
+juce::String ConsoleController::hoverTextFor (ControlKey key, const ConsoleSnapshot& snapshot) const
+{
+    const auto reason = lockReason (consoleModel, key, snapshot);
+
+    if (reason.isEmpty() && key.kind == ControlKind::knob && skinIdOf (skin, key) == "t_mod")
+        return "Timbre Modulation follows your DAW's automation";
+
+    return reason;
+}
+
 void ConsoleController::setHover (ControlKey key, bool show)
 {
-    hoverText = show ? lockReason (key) : juce::String();
+    hovered = show ? std::optional<ControlKey> (key) : std::nullopt;
 
-    if (show && hoverText.isEmpty() && key.kind == ControlKind::knob && skinIdOf (skin, key) == "t_mod")
-        hoverText = "Timbre Modulation follows your DAW's automation";
+    if (! show)
+        hoverText.clear();
 
     refresh();
 }

@@ -47,9 +47,14 @@ struct ConsoleSnapshot
     juce::StringArray logLines;   // the lines of the diagnostics LCD
     int logOffset = 0;            // logScroll kept to the lines there are
 
+    juce::String sendStatus;   // the processor's send state text
     juce::String alertText;
     bool alertWarning = false;
 };
+
+/** The status display's text: the source and performance state, or while the output is
+    armed the send state in short ("Queued", "Sending…"). */
+juce::String statusText (const ConsoleSnapshot& snapshot);
 
 /** The console's glue between the host and the painted canvas: it builds the display state
     on every tick and hands it to the view only when its signature changed, and it turns the
@@ -132,6 +137,7 @@ public:
 
     juce::String actionText;   // the reply of the last host command; empty when accepted
     juce::String hoverText;    // why the control under the pointer is locked
+    std::optional<ControlKey> hovered;   // that control: its reason is asked again on every refresh
     bool performPending = false;
     bool paintedSeen = false;
     int seenPerformsFinished = 0; // the host's count of ended Performs when actionText last took a result
@@ -161,6 +167,7 @@ private:
     void timerCallback() override;
     void setOverride (const juce::String& setting, const juce::var& value);
     double knobBase (int knob) const;
+    juce::String hoverTextFor (ControlKey key, const ConsoleSnapshot& snapshot) const;
     void runGuarded (std::function<void (ConsoleController&)> call);
 
     EditorHost& editorHost;

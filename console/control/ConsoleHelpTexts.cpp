@@ -52,7 +52,7 @@ const HelpRow helpRows[] {
     { ControlKind::button, "options", "Options: audio and MIDI settings, including the MIDI output." },
     { ControlKind::button, "tempo_set", "Set: type the manual tempo (BPM)." },
     { ControlKind::button, "window_smaller", "Make the window smaller." },
-    { ControlKind::button, "window_larger", "Make the window larger." },
+    { ControlKind::button, "window_larger", "Make the window larger. Only the sizes that fit this screen are offered." },
     { ControlKind::button, "record", "Record MIDI: capture incoming MIDI as the source (in a DAW, from the track; in the app, from your active MIDI inputs). Click again to stop." },
     { ControlKind::button, "import", "Import MIDI: open a .mid file as the source. A single melodic line works best." },
     { ControlKind::button, "perform", "Perform: create the performance from your source with the current settings." },

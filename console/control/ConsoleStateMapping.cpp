@@ -289,6 +289,21 @@ juce::String ConsoleController::lockReason (const ConsoleModel& model, ControlKe
     return {};
 }
 
+juce::String statusText (const ConsoleSnapshot& s)
+{
+    if (! s.hasSource)
+        return "No source yet";
+
+    // The alert line beside it carries the whole send state; the status keeps its first part.
+    if (s.outputArmed)
+        return s.sendStatus.isNotEmpty() ? s.sendStatus.upToFirstOccurrenceOf (juce::String::fromUTF8 (" \u00b7 "), false, false)
+                                         : juce::String::fromUTF8 ("Sending\u2026");
+
+    return s.performanceStale ? "Performance stale"
+         : s.performanceReady ? "Performance ready"
+                              : "Source ready";
+}
+
 ConsoleUiState ConsoleController::buildUiState (const ConsoleModel& model, const ConsoleSnapshot& s)
 {
     ConsoleUiState state;
@@ -420,10 +435,7 @@ ConsoleUiState ConsoleController::buildUiState (const ConsoleModel& model, const
         }
         else if (l.id == "status")
         {
-            lcd.text = ! s.hasSource ? "No source yet"
-                     : s.performanceStale ? "Performance stale"
-                     : s.performanceReady ? "Performance ready"
-                                          : "Source ready";
+            lcd.text = statusText (s);
         }
         else if (l.id == "alert")
         {

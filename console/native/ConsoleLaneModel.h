@@ -47,8 +47,10 @@ std::vector<BeatMark> beatGrid (const RollModel& roll);
 class ConsoleLaneModel
 {
 public:
-    static constexpr float keyStrip = 54.0f;   // roll x of the note area's left edge
-    static constexpr int viewWidth = 566;
+    // Time starts at the same x in the roll and in the lanes: right of the lanes' captions,
+    // where the roll's key strip ends. A time is at one x in both views.
+    static constexpr float keyStrip = 80.0f;
+    static constexpr int viewWidth = 540;   // the 620-pixel views less the strip
     static constexpr int viewHeight = 211;
 
     explicit ConsoleLaneModel (EditorHost& hostToUse);

@@ -12,6 +12,7 @@ namespace
 {
 
 const juce::String mono { "Share Tech Mono" };
+constexpr float timeLeft = ConsoleLaneModel::keyStrip;   // right of the captions, as in the roll
 
 juce::Rectangle<int> wholePixels (float x0, float y0, float x1, float y1)
 {
@@ -33,7 +34,7 @@ juce::Rectangle<int> ConsoleLaneView::playheadStrip (double seconds) const
 {
     const auto x = model.timeX (seconds);
 
-    if (seconds < 0.0 || ! std::isfinite (x) || x < 78.0f || x > (float) getWidth() + 2.0f)
+    if (seconds < 0.0 || ! std::isfinite (x) || x < timeLeft - 2.0f || x > (float) getWidth() + 2.0f)
         return {};
 
     return { (int) std::floor (x) - 2, 0, 5, getHeight() };
@@ -54,7 +55,7 @@ void ConsoleLaneView::paintCurves (juce::Graphics& g, size_t lane, float y0)
     const float yc = y0 + 13.9f;
     // Only the time under the clip: a playhead frame repaints a strip a few pixels wide.
     const auto clip = g.getClipBounds();
-    const double left = juce::jmax (80, clip.getX() - 4);
+    const double left = juce::jmax ((double) timeLeft, (double) clip.getX() - 4.0);
     const double right = juce::jmin (getWidth(), clip.getRight() + 4);
     const double t0 = model.roll.viewStart + (left - 4.0 - ConsoleLaneModel::keyStrip) * model.roll.secondsPerPixel;
     const double t1 = model.roll.viewStart + (right - ConsoleLaneModel::keyStrip) * model.roll.secondsPerPixel;
@@ -133,7 +134,7 @@ void ConsoleLaneView::paint (juce::Graphics& g)
     for (const auto& mark : marks)
     {
         const float x = model.timeX (mark.time);
-        if (x >= 80.0f && x <= w && (everyBeat || mark.beat == 1) && x + 1.0f >= clip.getX() && x - 1.0f <= clip.getRight())
+        if (x >= timeLeft && x <= w && (everyBeat || mark.beat == 1) && x + 1.0f >= clip.getX() && x - 1.0f <= clip.getRight())
             g.fillRect (x - 0.5f, 0.0f, 1.0f, h);
     }
 
@@ -177,7 +178,7 @@ void ConsoleLaneView::paint (juce::Graphics& g)
         else
         {
             juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (wholePixels (80.0f, y0, w, y0 + lh));
+            g.reduceClipRegion (wholePixels (timeLeft, y0, w, y0 + lh));
             paintCurves (g, i, y0);
         }
 
@@ -198,7 +199,7 @@ void ConsoleLaneView::paint (juce::Graphics& g)
     if (const auto seconds = playheadSeconds ? playheadSeconds() : -1.0; seconds >= 0.0)
     {
         const float x = model.timeX (seconds);
-        if (x >= 80.0f && x <= w)
+        if (x >= timeLeft && x <= w)
         {
             g.setColour (juce::Colour (0xcccffcffu));
             g.fillRect (x - 0.6f, 0.0f, 1.2f, h);

@@ -12,7 +12,19 @@ namespace
 
 constexpr float noteTop = 30.0f;
 constexpr float noteHeight = 211.0f;
+constexpr float noteLeft = ConsoleLaneModel::keyStrip;
+constexpr float keysLeft = noteLeft - 32.0f;
 const juce::String mono { "Share Tech Mono" };
+
+// The outline of a note, or the whole box when it is too thin for an outline to leave a gap:
+// a zoomed-out phrase keeps its shape.
+void drawSourceNote (juce::Graphics& g, juce::Rectangle<float> box)
+{
+    if (box.getWidth() > 2.4f && box.getHeight() > 2.4f)
+        g.drawRect (box.reduced (0.6f), 1.2f);
+    else
+        g.fillRect (box);
+}
 
 } // namespace
 
@@ -35,6 +47,7 @@ void ConsoleRollView::viewChanged()
 
 void ConsoleRollView::zoomAround (float x, double factor)
 {
+    gestureMoved();
     model.userMoved = true;
     auto& roll = model.roll;
 
@@ -61,13 +74,32 @@ juce::Rectangle<int> ConsoleRollView::playheadStrip (double seconds) const
     return { (int) std::floor (x) - 7, 23, 15, getHeight() - 23 };
 }
 
+juce::String ConsoleRollView::getTooltip()
+{
+    constexpr juce::uint32 quietMs = 1000;
+
+    if (pressed || (lastGestureMs.has_value() && clock() - *lastGestureMs < quietMs))
+        return {};
+
+    return juce::SettableTooltipClient::getTooltip();
+}
+
 void ConsoleRollView::mouseDown (const juce::MouseEvent& e)
 {
     lastMouse = e.position;
+    pressed = true;
+    gestureMoved();
+}
+
+void ConsoleRollView::mouseUp (const juce::MouseEvent&)
+{
+    pressed = false;
+    gestureMoved();
 }
 
 void ConsoleRollView::mouseDrag (const juce::MouseEvent& e)
 {
+    gestureMoved();
     const auto delta = e.position - lastMouse;
     lastMouse = e.position;
     model.userMoved = true;
@@ -95,6 +127,7 @@ void ConsoleRollView::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         return;
     }
 
+    gestureMoved();
     model.userMoved = true;
     const auto amount = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? wheel.deltaX : wheel.deltaY;
     model.roll.viewStart += d * amount * -300.0 * model.roll.secondsPerPixel;
@@ -127,7 +160,7 @@ void ConsoleRollView::paint (juce::Graphics& g)
     for (const auto& mark : marks)
     {
         const float x = model.timeX (mark.time);
-        if (x < 54.0f || x > w || x + 1.0f < clip.getX() || x - 1.0f > clip.getRight())
+        if (x < noteLeft || x > w || x + 1.0f < clip.getX() || x - 1.0f > clip.getRight())
             continue;
         if (spacing >= 8.0f || mark.beat == 1)
         {
@@ -140,7 +173,7 @@ void ConsoleRollView::paint (juce::Graphics& g)
     {
         const float x = model.timeX (mark.time);
         const auto index = (mark.bar - 1) * roll.beatsPerBar + mark.beat - 1;
-        if (index % stride != 0 || x < 53.5f || x > w - 12.0f || x + 30.0f < clip.getX() || x - 30.0f > clip.getRight())
+        if (index % stride != 0 || x < noteLeft - 0.5f || x > w - 12.0f || x + 30.0f < clip.getX() || x - 30.0f > clip.getRight())
             continue;
         drawNativeText (g, text, juce::String (mark.bar) + "." + juce::String (mark.beat), juce::Colour (0xffa8f4f6u),
                         NativeAlign::centre, false, mono, 11.0f, x, 13.0f, 0.0f);
@@ -152,19 +185,19 @@ void ConsoleRollView::paint (juce::Graphics& g)
     {
         const float y = rowTop (j) + rh;
         if (y >= 29.5f && y <= 241.5f)
-            g.fillRect (54.0f, y - 0.5f, w - 54.0f, 1.0f);
+            g.fillRect (noteLeft, y - 0.5f, w - noteLeft, 1.0f);
     }
 
-    if (clip.getX() < 54.0f)
+    if (clip.getX() < noteLeft)
     {
         g.setColour (juce::Colour (0xd9a9eef0u));
-        g.fillRect (22.0f, 30.0f, 32.0f, 211.0f);
+        g.fillRect (keysLeft, noteTop, 32.0f, noteHeight);
         g.setColour (juce::Colour (0xff063a45u));
         for (int j = roll.lowNote; j <= roll.highNote; ++j)
         {
             const float y = rowTop (j) + rh;
             if (y > 30.5f && y < 240.5f)
-                g.fillRect (22.0f, y - 0.6f, 32.0f, 1.2f);
+                g.fillRect (keysLeft, y - 0.6f, 32.0f, 1.2f);
         }
 
         for (int j = roll.lowNote; j <= roll.highNote; ++j)
@@ -172,20 +205,23 @@ void ConsoleRollView::paint (juce::Graphics& g)
             const float yc = rowTop (j) + rh * 0.5f;
             if (j % 12 == 0 && yc >= 30.0f && yc <= 241.0f)
                 drawNativeText (g, text, "C" + juce::String (j / 12 - 1), juce::Colour (0xff8ff0f2u), NativeAlign::left,
-                                false, mono, 10.0f, 4.0f, yc, 0.0f);
+                                false, mono, 10.0f, keysLeft - 18.0f, yc, 0.0f);
         }
     }
 
     // Notes, only those in the time window.
     {
         juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (juce::Rectangle<float> (54.0f, 30.0f, w - 54.0f, 211.0f).getSmallestIntegerContainer());
+        g.reduceClipRegion (juce::Rectangle<float> (noteLeft, noteTop, w - noteLeft, noteHeight).getSmallestIntegerContainer());
 
+        // Every note keeps at least one device pixel of width, however far the view is zoomed out.
+        const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const float minWidth = k > 0.0f ? juce::jmax (1.0f, 1.0f / k) : 1.0f;
         auto noteBox = [&] (const SourceNote& n)
         {
             const float x0 = model.timeX (n.start);
             const float x1 = model.timeX (n.end);
-            return juce::Rectangle<float> (x0, rowTop (n.note), juce::jmax (x1 - x0, 1.0f), rh);
+            return juce::Rectangle<float> (x0, rowTop (n.note), juce::jmax (x1 - x0, minWidth), rh);
         };
 
         if (model.listensToPerformed)
@@ -196,12 +232,8 @@ void ConsoleRollView::paint (juce::Graphics& g)
         }
 
         g.setColour (juce::Colour (0xd9b9f6f8u));
-        forEachVisibleNote (roll, roll.sourceNotes, model.sourceIndex, [&] (int i)
-        {
-            const auto box = noteBox (roll.sourceNotes[(size_t) i]);
-            g.drawRect (box.getX() + 0.6f, box.getY() + 0.6f, juce::jmax (box.getWidth() - 1.2f, 0.0f),
-                        juce::jmax (rh - 1.2f, 0.0f), 1.2f);
-        });
+        forEachVisibleNote (roll, roll.sourceNotes, model.sourceIndex,
+                            [&] (int i) { drawSourceNote (g, noteBox (roll.sourceNotes[(size_t) i])); });
     }
 
     // Legend.
@@ -227,7 +259,7 @@ void ConsoleRollView::paint (juce::Graphics& g)
     if (const auto seconds = playheadSeconds ? playheadSeconds() : -1.0; seconds >= 0.0)
     {
         const float x = model.timeX (seconds);
-        if (x >= 54.0f && x <= w)
+        if (x >= noteLeft && x <= w)
         {
             g.setColour (juce::Colour (0xffcffcffu));
             g.fillRect (x - 0.75f, 26.0f, 1.5f, h - 26.0f);

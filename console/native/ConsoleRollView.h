@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 namespace tw::console
 {
@@ -26,7 +27,15 @@ public:
     /** The strip a playhead at these seconds covers, in this view's pixels. */
     juce::Rectangle<int> playheadStrip (double seconds) const;
 
+    /** Empty while the user drags, wheels or zooms and for a second after, so that the tip
+        never covers the notes being moved. */
+    juce::String getTooltip() override;
+
+    /** The millisecond clock the tooltip's quiet second runs on; tests replace it. */
+    std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
+
     void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
@@ -35,11 +44,14 @@ public:
 
 private:
     void viewChanged();
+    void gestureMoved() { lastGestureMs = clock(); }
 
     ConsoleLaneModel& model;
     const ConsoleText& text;
     std::function<double()> playheadSeconds;
     juce::Point<float> lastMouse;
+    std::optional<juce::uint32> lastGestureMs;
+    bool pressed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleRollView)
 };

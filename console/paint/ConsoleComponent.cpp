@@ -580,6 +580,23 @@ void ConsoleComponent::paintTextRuns (const ConsoleText& consoleText, juce::Grap
     drawPieces (g, texts);
 }
 
+std::vector<SetText> ConsoleComponent::textsAt (const ConsoleUiState& shown, float k) const
+{
+    std::vector<SetText> result;
+
+    if (text == nullptr)
+        return result;
+
+    Pieces texts;
+    collectTexts (*text, shown, k, texts);
+
+    for (auto& piece : texts)
+        if (piece.set.has_value())
+            result.push_back (std::move (*piece.set));
+
+    return result;
+}
+
 void ConsoleComponent::collectTexts (const ConsoleText& consoleText, const ConsoleUiState& shown, float k, Pieces& out) const
 {
     const auto& runs = consoleText.runs;
@@ -595,7 +612,7 @@ void ConsoleComponent::collectTexts (const ConsoleText& consoleText, const Conso
 
         auto bounds = inkBounds (set);
         out.push_back ({ "text|" + cacheKey (set), bounds, dimmed ? deadOpacity : 1.0f, clip,
-                         [set = std::move (set)] (juce::Graphics& ig) { drawSetText (ig, set); } });
+                         [set] (juce::Graphics& ig) { drawSetText (ig, set); }, set });
     };
 
     for (size_t r = 0; r < runs.size() && r < consoleText.bindings.size(); ++r)
@@ -751,6 +768,9 @@ void ConsoleComponent::collectTexts (const ConsoleText& consoleText, const Conso
 
                     const float lineHeight = lcd.lineHeight > 0.0f ? lcd.lineHeight
                                                                    : style.line_height_px.value_or (16.0f);
+
+                    // A smaller size before an ellipsis: "120.00 BPM" reads whole in its box.
+                    style = shrinkToFit (consoleText, style, lcdState->text, innerWidth);
 
                     if (padding.top > 0.0f)
                         draw (run, style, lcdState->text, lcd.y + padding.top, lineHeight, innerWidth, false);

@@ -31,6 +31,10 @@ public:
     /** Every text run over the sprites, in run order. */
     void paintTextRuns (const ConsoleText& text, juce::Graphics& g, const ConsoleUiState& shown);
 
+    /** The texts a paint at device scale k draws for a state, fitted and placed: each of them
+        has to fit the box it sits in. */
+    std::vector<SetText> textsAt (const ConsoleUiState& shown, float k) const;
+
     /** Replaces the state without repainting. */
     void setState (ConsoleUiState newState);
 
@@ -73,6 +77,7 @@ private:
         float opacity = 1.0f;
         std::optional<juce::Rectangle<int>> clip;
         std::function<void (juce::Graphics&)> render;
+        std::optional<SetText> set;   // for a text: what it draws
     };
 
     using Pieces = std::vector<Piece>;

@@ -61,6 +61,24 @@ float runTextWidth (const ConsoleText& text, const TextStyle& style, const juce:
     return advanceWidth (fontForStyle (text, style), shown) + style.letter_spacing_px * (float) shown.length();
 }
 
+float shrinkFloor (const TextStyle& style)
+{
+    return juce::jmin (style.size_px, juce::jmax (9.0f, style.size_px * 0.8f));
+}
+
+TextStyle shrinkToFit (const ConsoleText& text, TextStyle style, const juce::String& string, float maxWidth)
+{
+    if (maxWidth <= 0.0f)
+        return style;
+
+    const float floor = shrinkFloor (style);
+
+    while (style.size_px > floor && runTextWidth (text, style, string) > maxWidth)
+        style.size_px = juce::jmax (floor, std::ceil (style.size_px * 2.0f - 1.0f) / 2.0f);
+
+    return style;
+}
+
 SetText setTextRun (const ConsoleText& text, const TextRun& run, const TextStyle& style, juce::String string,
                     std::optional<float> boxTop, std::optional<float> boxHeight, float maxWidth, float k)
 {

@@ -38,6 +38,14 @@ struct SetText
     spacing after every character included. */
 float runTextWidth (const ConsoleText& text, const TextStyle& style, const juce::String& string);
 
+/** The smallest size a style's text may shrink to before it is shortened: four fifths of
+    its size, and never below 9 pixels unless the style is smaller already. */
+float shrinkFloor (const TextStyle& style);
+
+/** The style at the largest size, in half-pixel steps down to its floor, at which the text
+    fits maxWidth; at the floor when none does (drawing then ends the text in an ellipsis). */
+TextStyle shrinkToFit (const ConsoleText& text, TextStyle style, const juce::String& string, float maxWidth);
+
 /** Fits, aligns and places one text at a run's anchor; maxWidth 0 means no limit. k is the
     device's pixels per logical pixel, to which the baseline is snapped. */
 SetText setTextRun (const ConsoleText& text, const TextRun& run, const TextStyle& style, juce::String string,

@@ -205,6 +205,42 @@ TEST (ConsoleState, TheAlertTakesTheFirstThatApplies)
     }
 }
 
+// While the output is armed the processor no longer calls the performance "ready", but it is
+// still the performance being sent: the status says what the sending does and its lamp stays lit.
+TEST (ConsoleState, SendingShowsItsStateAndKeepsThePerformanceLampLit)
+{
+    struct Case { const char* sendStatus; const char* status; };
+    const Case cases[] {
+        { "", "Sending\u2026" },                                    // the standalone program sends at once
+        { "Queued \u00b7 waiting for transport", "Queued" },
+        { "Queued \u00b7 transport stopped", "Queued" },
+        { "Sending\u2026", "Sending\u2026" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ControllerFixture f;
+        f.host.addSourceNote (0.0, 1.0);
+        f.host.armed = true;
+        f.host.performReady = false;
+        f.host.sendStatusText = juce::String::fromUTF8 (c.sendStatus);
+
+        EXPECT_EQ (f.lcd ("status"), juce::String::fromUTF8 (c.status)) << c.sendStatus;
+        EXPECT_TRUE (f.controller.takeSnapshot().lamp2Lit) << c.sendStatus;
+        for (const auto& overlay : f.state().overlays)
+            EXPECT_NE (overlay.lamp, 2) << "the performance lamp is covered while sending " << c.sendStatus;
+    }
+
+    // Stopped, the status is the performance's own again.
+    ControllerFixture f;
+    f.host.addSourceNote (0.0, 1.0);
+    f.host.performReady = true;
+    EXPECT_EQ (f.lcd ("status"), "Performance ready");
+    f.host.performReady = false;
+    EXPECT_EQ (f.lcd ("status"), "Source ready");
+    EXPECT_FALSE (f.controller.takeSnapshot().lamp2Lit);
+}
+
 TEST (ConsoleDiagnostics, EngineMessagesAreSaidPlainly)
 {
     ControllerFixture f;
@@ -513,6 +549,42 @@ TEST (ConsoleHotspotInput, SelectorDragsSpanTheListAndHoverExplainsLocks)
     h.modulated = false;
     EXPECT_EQ (mod.getTooltip(), "Timbre Modulation: shows your DAW's Timbre Modulation automation, added on top of "
                                  "the Timbre shape.\nNeeds Timbre: Modulated");
+}
+
+// The alert under a resting pointer follows the control's lock: "Busy" goes when the work ends,
+// and a reason that arises while the pointer rests shows without a move.
+TEST (ConsoleHotspotInput, TheHoverReasonFollowsTheStateWhileThePointerRests)
+{
+    ControllerFixture f;
+    f.host.addSourceNote (0.0, 1.0);
+    const auto alert = ControllerFixture::indexOf (sharedSkin().lcds, "alert");
+    auto shownAlert = [&] { return f.published.empty() ? juce::String() : f.published.back().lcds[alert].text; };
+
+    ConsoleHotspot perform (f.controller, f.button ("perform"), -1);
+    f.controller.performPending = true;
+    perform.mouseEnter (mouse (perform, {}, {}, {}));
+    EXPECT_EQ (f.controller.hoverText, "Busy");
+
+    f.controller.performPending = false;
+    f.controller.refresh();   // the next tick
+    EXPECT_EQ (f.controller.hoverText, "");
+    EXPECT_EQ (shownAlert(), "No alerts");
+    perform.mouseExit (mouse (perform, {}, {}, {}));
+
+    ConsoleHotspot amount (f.controller, f.knob ("t_amt"), -1);
+    f.host.selectionValue.midiMode = "mpe";
+    f.host.selectionValue.overrides.set ("mpe_timbre", true);
+    amount.mouseEnter (mouse (amount, {}, {}, {}));
+    EXPECT_EQ (shownAlert(), "No alerts");
+
+    f.host.selectionValue.midiMode = "standard";   // changed elsewhere, say by the host's state
+    f.controller.refresh();
+    EXPECT_EQ (shownAlert(), "Available in MPE mode");
+
+    amount.mouseExit (mouse (amount, {}, {}, {}));
+    f.host.selectionValue.midiMode = "mpe";
+    f.controller.refresh();
+    EXPECT_EQ (shownAlert(), "No alerts");
 }
 
 } // namespace

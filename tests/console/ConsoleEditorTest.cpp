@@ -1,6 +1,7 @@
 #include "ConsoleFixtures.h"
 
 #include "console/ConsoleEditorFactory.h"
+#include "console/ConsoleScaleSteps.h"
 #include "console/ConsoleTooltipLook.h"
 #include "console/TwConsolePluginEditor.h"
 #include "processor/ProcessorHost.h"
@@ -133,6 +134,86 @@ TEST_F (ConsoleEditorTest, TheViewCoversEveryControlArrowAndInfoArea)
     EXPECT_EQ (image.getWidth(), 1672);
 }
 
+// No text is wider than its box at any scale step: the displays' texts inside their padded
+// boxes, button captions on their buttons, nameplate texts on their plates. A display's fixed
+// texts show whole: they shrink toward their style's floor before any ellipsis.
+TEST_F (ConsoleEditorTest, NoTextIsWiderThanItsBoxAtAnyStep)
+{
+    ConsoleEditorView view (*host, sharedSkin());
+    ASSERT_TRUE (view.isUsable()) << view.getFailureText();
+    const auto& skin = sharedSkin();
+    auto& canvas = view.getCanvas();
+    const auto ellipsis = juce::String::fromUTF8 ("\u2026");
+
+    ConsoleText text;
+    juce::String error;
+    ASSERT_TRUE (readConsoleText (text, skin, error)) << error;
+
+    struct Box { juce::String name; juce::Rectangle<float> area; };
+    std::vector<Box> boxes;
+
+    for (const auto& lcd : skin.lcds)
+        if (lcd.id != "capabilities" && lcd.id != "diagnostics_log")   // these wrap and scroll
+        {
+            const auto padding = text.lcdPadding.at (lcd.id);
+            boxes.push_back ({ "lcd " + lcd.id, { lcd.x + padding.left, lcd.y, lcd.w - padding.left - padding.right, lcd.h } });
+        }
+
+    for (const auto& button : skin.buttons)
+        if (button.id != "diagnostics" && button.id != "style_info")
+            boxes.push_back ({ "button " + button.id, { button.x, button.y, button.w, button.h } });
+
+    for (const auto& plate : skin.nameplates)
+        boxes.push_back ({ "nameplate " + plate.id, { plate.x, plate.y, plate.w, plate.h } });
+
+    // What the displays show besides the default state: the standalone program's tempo and
+    // clock, and every status.
+    struct Shown { const char* lcd; const char* text; };
+    const Shown shown[] {
+        { "bpm", "120.00 BPM" }, { "bpm", "300.00 BPM" }, { "clock_input", "No MIDI clock input" },
+        { "status", "No source yet" }, { "status", "Source ready" }, { "status", "Performance ready" },
+        { "status", "Performance stale" }, { "status", "Sending\u2026" }, { "status", "Queued" },
+        { "alert", "No alerts" }, { "instrument_name", "Electric Guitar Lead" }, { "style_name", "Fusion Lead" },
+    };
+
+    for (int step = 0; step < ConsoleScaleSteps::count; ++step)
+    {
+        const float k = ConsoleScaleSteps::factor (step);
+
+        for (const auto& variant : shown)
+        {
+            auto state = canvas.getState();
+            for (int i = 0; i < skin.lcds.size(); ++i)
+                if (skin.lcds.getReference (i).id == variant.lcd)
+                    state.lcds.getReference (i).text = juce::String::fromUTF8 (variant.text);
+
+            bool found = false;
+
+            for (const auto& set : canvas.textsAt (state, k))
+            {
+                const float width = advanceWidth (set.font, set.text) + set.letterSpacing * (float) set.text.length();
+                const float centre = set.left + width / 2.0f;
+
+                for (const auto& box : boxes)
+                {
+                    if (centre < box.area.getX() || centre > box.area.getRight()
+                        || set.baseline < box.area.getY() || set.baseline > box.area.getBottom())
+                        continue;
+
+                    EXPECT_GE (set.left, box.area.getX() - 0.01f) << box.name << " '" << set.text << "' step " << step;
+                    EXPECT_LE (set.left + width, box.area.getRight() + 0.01f) << box.name << " '" << set.text << "' step " << step;
+                    const bool shown = box.name == juce::String ("lcd ") + variant.lcd
+                                    && set.text == juce::String::fromUTF8 (variant.text);
+                    EXPECT_TRUE (shown || ! set.text.contains (ellipsis)) << box.name << " '" << set.text << "' step " << step;
+                    found = found || shown;
+                }
+            }
+
+            EXPECT_TRUE (found) << variant.text << " is not drawn whole in " << variant.lcd << " at step " << step;
+        }
+    }
+}
+
 TEST_F (ConsoleEditorTest, AViewThatFailsToBindIsNotUsableAndRunsNoTimer)
 {
     struct Case
@@ -167,6 +248,7 @@ TEST_F (ConsoleEditorTest, AViewThatFailsToBindIsNotUsableAndRunsNoTimer)
 TEST_F (ConsoleEditorTest, ScaleRequestsAreGatheredIntoOneStep)
 {
     ConsoleEditorView view (*host, sharedSkin());
+    view.workArea = [] { return std::optional<juce::Rectangle<float>> ({ 0.0f, 0.0f, 2560.0f, 1440.0f }); };
     std::vector<juce::Point<int>> asked;
     view.onSizeWanted = [&asked] (int w, int h) { asked.push_back ({ w, h }); };
 
@@ -202,6 +284,37 @@ TEST_F (ConsoleEditorTest, ScaleRequestsAreGatheredIntoOneStep)
     pumpMessages();
 }
 
+TEST_F (ConsoleEditorTest, OnlyStepsThatFitTheScreenAreOffered)
+{
+    ConsoleEditorView view (*host, sharedSkin());
+    view.workArea = [] { return std::optional<juce::Rectangle<float>> ({ 0.0f, 0.0f, 1920.0f, 1200.0f }); };
+
+    view.setScaleIndex (2);
+    view.stepScale (1);
+    view.stepScale (1);
+    pumpMessages();
+    EXPECT_EQ (view.getScaleIndex(), 3) << "2006 x 1129 runs off a 1920 x 1200 screen";
+    view.stepScale (1);
+    pumpMessages();
+    EXPECT_EQ (view.getScaleIndex(), 3);
+
+    // A window made larger elsewhere (a larger screen, a saved step) may still shrink.
+    view.setScaleIndex (4);
+    view.stepScale (-1);
+    pumpMessages();
+    EXPECT_EQ (view.getScaleIndex(), 3);
+    view.stepScale (-3);
+    pumpMessages();
+    EXPECT_EQ (view.getScaleIndex(), 0);
+
+    int tips = 0;
+    for (auto* hotspot : view.getHotspots())
+        if (hotspot->getTitle() == "Button window_larger" && ++tips > 0)
+            EXPECT_TRUE (hotspot->getTooltip().contains ("Only the sizes that fit this screen are offered"))
+                << hotspot->getTooltip();
+    EXPECT_EQ (tips, 1);
+}
+
 // Stands in for a host that keeps its editor at one size whatever the editor asks for.
 class StubbornHost final : public juce::Component
 {
@@ -219,6 +332,7 @@ TEST_F (ConsoleEditorTest, ARefusedSizeTakesTheViewBackToTheLastGrantedStep)
     ASSERT_NE (editor, nullptr);
     auto& view = dynamic_cast<TwConsolePluginEditor&> (*editor).getView();
 
+    view.workArea = [] { return std::optional<juce::Rectangle<float>> ({ 0.0f, 0.0f, 2560.0f, 1440.0f }); };
     view.setScaleIndex (2);
     StubbornHost stubborn;
     stubborn.addChildComponent (*editor);
@@ -315,6 +429,51 @@ TEST_F (ConsoleEditorTest, TheClockInputAreaOpensTheApplicationsMenuOnlyWhenAtta
     EXPECT_EQ (menus, 3);
     release (right, true);  // a right-button release after a drag is not a click
     EXPECT_EQ (menus, 3);
+}
+
+// An alert box over the console that closes (import of a file that is no MIDI, closed with
+// Return) has its area painted again, without waiting for the pointer to move.
+TEST (ConsoleUncovered, AClosedWindowsAreaIsPaintedAgain)
+{
+    struct Canvas final : juce::Component
+    {
+        juce::RectangleList<int> painted;
+        void paint (juce::Graphics& g) override
+        {
+            painted.add (g.getClipBounds());
+            g.fillAll (juce::Colours::darkgrey);
+        }
+    };
+
+    Canvas canvas;
+    canvas.setOpaque (true);
+    canvas.setBounds (100, 100, 400, 300);
+    canvas.addToDesktop (0);
+    canvas.setVisible (true);
+    UncoveredRepainter repainter (canvas);
+
+    juce::Component box;
+    box.setBounds (200, 150, 120, 80);
+    box.addToDesktop (0);
+    box.setVisible (true);
+
+    for (int i = 0; i < 10; ++i)
+        pumpMessages();
+
+    canvas.painted.clear();
+    box.removeFromDesktop();
+
+    for (int i = 0; i < 15; ++i)
+        pumpMessages();
+
+    EXPECT_TRUE (canvas.painted.containsRectangle ({ 100, 50, 120, 80 })) << canvas.painted.getBounds().toString();
+    canvas.removeFromDesktop();
+
+    // The same areas: nothing to paint; a window that moved or closed: its old area.
+    const std::vector<juce::Rectangle<int>> before { { 0, 0, 10, 10 }, { 5, 5, 20, 20 } };
+    EXPECT_TRUE (UncoveredRepainter::vanished (before, before).empty());
+    EXPECT_EQ (UncoveredRepainter::vanished (before, { { 5, 5, 20, 20 }, { 1, 0, 10, 10 } }),
+               (std::vector<juce::Rectangle<int>> { { 0, 0, 10, 10 } }));
 }
 
 TEST (ConsoleTooltipLook, PlacesTheTipBesideTheMouseFacingTheMiddle)

@@ -44,5 +44,29 @@ TEST (ConsoleScaleSteps, FirstStepFollowsTheMainDisplaysUserArea)
             << (c.area.has_value() ? c.area->toString() : juce::String ("no display"));
 }
 
+TEST (ConsoleScaleSteps, TheLargestStepOfferedFitsTheDisplay)
+{
+    struct Case
+    {
+        std::optional<juce::Rectangle<float>> area;
+        int expected;
+    };
+
+    const Case cases[] {
+        { juce::Rectangle<float> (0, 0, 2560, 1440), 4 },
+        { juce::Rectangle<float> (0, 0, 2046, 1289), 4 },
+        { juce::Rectangle<float> (0, 0, 2045, 1289), 3 },
+        { juce::Rectangle<float> (0, 0, 1920, 1200), 3 },     // step 4 would be 2006 x 1129 on 1880 x 1040
+        { juce::Rectangle<float> (0, 0, 1920, 1080), 1 },
+        { juce::Rectangle<float> (0, 0, 1440, 900), 0 },
+        { juce::Rectangle<float> (0, 0, 30, 100), 0 },        // nothing fits: the smallest step still shows
+        { std::nullopt, 0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ConsoleScaleSteps::largestFittingIndex (c.area, 1672, 941), c.expected)
+            << (c.area.has_value() ? c.area->toString() : juce::String ("no display"));
+}
+
 } // namespace
 } // namespace tw::console
