@@ -256,10 +256,6 @@ void ConsoleEditorView::stepScale (int steps)
 
         const int sum = safe->pendingScaleSteps;
         safe->pendingScaleSteps = 0;
-<<<<<<< HEAD
-        safe->scaleSwitch.begin (safe->scaleIndex + sum);
-=======
-
         const auto area = safe->workArea ? safe->workArea() : ConsoleScaleSteps::userAreaFor (*safe);
         const int largest = ConsoleScaleSteps::largestFittingIndex (area, safe->consoleSkin.logicalWidth,
                                                                     safe->consoleSkin.logicalHeight);
@@ -269,8 +265,7 @@ void ConsoleEditorView::stepScale (int steps)
         if (index > safe->scaleIndex)
             index = juce::jmax (safe->scaleIndex, juce::jmin (index, largest));
 
-        safe->setScaleIndex (index);
->>>>>>> helper-D
+        safe->scaleSwitch.begin (index);
     });
 }
 

@@ -43,14 +43,10 @@ public:
     void setScaleIndex (int index);
 
     /** Asks for steps more or fewer; requests are gathered and applied together on the next
-<<<<<<< HEAD
-        turn of the message loop, so a button handler returns before the window changes. On
-        screen, the new step's images are made a slice per frame while the current step still
-        shows, and the switch follows, so that no frame waits on them. */
-=======
         turn of the message loop, so a button handler returns before the window changes.
-        Only steps whose window fits the display's user area are offered. */
->>>>>>> helper-D
+        Only steps whose window fits the display's user area are offered. On screen, the new
+        step's images are made a slice per frame while the current step still shows, and the
+        switch follows, so that no frame waits on them. */
     void stepScale (int steps);
 
     /** The user area the window has to fit: the display that shows the view; tests set another. */

@@ -253,7 +253,6 @@ juce::String ConsoleController::signatureOf (const ConsoleUiState& state)
 
 void ConsoleController::refresh()
 {
-<<<<<<< HEAD
     // A Perform that ended since the last refresh answers as a command does.
     if (const auto finished = editorHost.performsFinished(); finished != seenPerformsFinished)
     {
@@ -261,8 +260,6 @@ void ConsoleController::refresh()
         actionText = editorHost.lastPerformResult();
     }
 
-    auto state = buildUiState (consoleModel, takeSnapshot());
-=======
     auto snapshot = takeSnapshot();
 
     // The reason under a resting pointer follows the state: "Busy" goes when the work ends.
@@ -270,7 +267,6 @@ void ConsoleController::refresh()
         snapshot.hoverText = hoverText = hoverTextFor (*hovered, snapshot);
 
     auto state = buildUiState (consoleModel, snapshot);
->>>>>>> helper-D
 
     if (juce::isPositiveAndBelow (pressedButton, state.buttons.size()))
         state.buttons.getReference (pressedButton).pressed = true;
