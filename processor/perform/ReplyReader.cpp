@@ -114,8 +114,10 @@ namespace
                 ++p;
             const auto* digits = p;
             std::int64_t magnitude = 0;
-            while (p < end && isDigit (*p))
-                magnitude = magnitude * 10 + (*p++ - '0');
+            // Beyond the digits taken the reply goes the full way, so they are not added up.
+            for (; p < end && isDigit (*p); ++p)
+                if (p - digits < mostIntegerDigits)
+                    magnitude = magnitude * 10 + (*p - '0');
             const auto count = p - digits;
             if (count == 0 || count > mostIntegerDigits)
                 return false;
@@ -142,7 +144,10 @@ namespace
                     if (p == exponent || p - exponent > mostExponentDigits)
                         return false;
                 }
-                // juce::JSON reads the digits after the sign with this, then negates.
+                // juce::JSON reads the digits after the sign with this, then negates. It reads up to the
+                // first character that cannot continue the number, which must lie inside the reply.
+                if (p == end)
+                    return false;
                 juce::CharPointer_UTF8 text (digits);
                 const auto value = juce::CharacterFunctions::readDoubleValue (text);
                 if (text.getAddress() != p)
