@@ -114,8 +114,10 @@ namespace
                 ++p;
             const auto* digits = p;
             std::int64_t magnitude = 0;
-            while (p < end && isDigit (*p))
-                magnitude = magnitude * 10 + (*p++ - '0');
+            // Beyond the digits taken the reply goes the full way, so they are not added up.
+            for (; p < end && isDigit (*p); ++p)
+                if (p - digits < mostIntegerDigits)
+                    magnitude = magnitude * 10 + (*p - '0');
             const auto count = p - digits;
             if (count == 0 || count > mostIntegerDigits)
                 return false;
@@ -142,7 +144,10 @@ namespace
                     if (p == exponent || p - exponent > mostExponentDigits)
                         return false;
                 }
-                // juce::JSON reads the digits after the sign with this, then negates.
+                // juce::JSON reads the digits after the sign with this, then negates. It reads up to the
+                // first character that cannot continue the number, which must lie inside the reply.
+                if (p == end)
+                    return false;
                 juce::CharPointer_UTF8 text (digits);
                 const auto value = juce::CharacterFunctions::readDoubleValue (text);
                 if (text.getAddress() != p)
@@ -186,41 +191,28 @@ namespace
             return number (ignored);
         }
 
-        bool skipObject()
+        // An object's members or an array's elements, each read by element, within the nesting limit.
+        template <typename Element>
+        bool container (char open, char close, Element&& element)
         {
-            if (! take ('{') || ! enter())
+            if (! take (open) || ! enter())
                 return false;
-            if (! take ('}'))
+            if (! take (close))
             {
                 do
                 {
-                    if (! skipKey() || ! take (':') || ! skipValue())
+                    if (! element())
                         return false;
                 } while (take (','));
-                if (! take ('}'))
+                if (! take (close))
                     return false;
             }
             --depth;
             return true;
         }
 
-        bool skipArray()
-        {
-            if (! take ('[') || ! enter())
-                return false;
-            if (! take (']'))
-            {
-                do
-                {
-                    if (! skipValue())
-                        return false;
-                } while (take (','));
-                if (! take (']'))
-                    return false;
-            }
-            --depth;
-            return true;
-        }
+        bool skipObject() { return container ('{', '}', [this] { return skipKey() && take (':') && skipValue(); }); }
+        bool skipArray() { return container ('[', ']', [this] { return skipValue(); }); }
 
         // juce::JSON refuses an empty name.
         bool skipKey()
@@ -253,57 +245,48 @@ namespace
     // One event, accepted only when readEvents would accept it as it stands.
     bool readEvent (Scanner& in, Kinds& kinds, zn3::Schedule::Event& event)
     {
-        if (! in.take ('{') || ! in.enter())
-            return false;
         bool seenTime = false, seenBytes = false, seenKind = false;
         std::string_view kind;
-        if (! in.take ('}'))
+        auto member = [&]
         {
-            do
-            {
-                std::string_view key;
-                if (! in.plainString (key) || key.empty() || ! in.take (':'))
-                    return false;
-                if (key == "t")
-                {
-                    Number time;
-                    if (seenTime || ! in.number (time))
-                        return false;
-                    seenTime = true;
-                    event.seconds = time.value;
-                }
-                else if (key == "b")
-                {
-                    if (seenBytes || ! in.take ('[') || ! in.enter())
-                        return false;
-                    seenBytes = true;
-                    event.length = 0;
-                    do
-                    {
-                        Number byte;
-                        if (event.length == 3 || ! in.number (byte) || ! byte.integral || byte.integer < 0 || byte.integer > 255)
-                            return false;
-                        event.bytes[(std::size_t) event.length++] = (std::uint8_t) byte.integer;
-                    } while (in.take (','));
-                    if (! in.take (']'))
-                        return false;
-                    --in.depth;
-                }
-                else if (key == "k")
-                {
-                    if (seenKind || ! in.plainString (kind))
-                        return false;
-                    seenKind = true;
-                }
-                else if (! in.skipValue())
-                {
-                    return false;
-                }
-            } while (in.take (','));
-            if (! in.take ('}'))
+            std::string_view key;
+            if (! in.plainString (key) || key.empty() || ! in.take (':'))
                 return false;
-        }
-        --in.depth;
+            if (key == "t")
+            {
+                Number time;
+                if (seenTime || ! in.number (time))
+                    return false;
+                seenTime = true;
+                event.seconds = time.value;
+                return true;
+            }
+            if (key == "b")
+            {
+                if (seenBytes)
+                    return false;
+                seenBytes = true;
+                event.length = 0;
+                return in.container ('[', ']', [&]
+                {
+                    Number byte;
+                    if (event.length == 3 || ! in.number (byte) || ! byte.integral || byte.integer < 0 || byte.integer > 255)
+                        return false;
+                    event.bytes[(std::size_t) event.length++] = (std::uint8_t) byte.integer;
+                    return true;
+                });
+            }
+            if (key == "k")
+            {
+                if (seenKind || ! in.plainString (kind))
+                    return false;
+                seenKind = true;
+                return true;
+            }
+            return in.skipValue();
+        };
+        if (! in.container ('{', '}', member))
+            return false;
 
         if (! seenTime || ! seenBytes || event.length == 0 || event.bytes[0] < 128
             || shortMessageLength (event.bytes[0]) != event.length
@@ -318,23 +301,15 @@ namespace
 
     bool readEventArray (Scanner& in, std::vector<zn3::Schedule::Event>& events)
     {
-        if (! in.take ('[') || ! in.enter())
-            return false;
         Kinds kinds;
-        if (! in.take (']'))
+        return in.container ('[', ']', [&]
         {
-            do
-            {
-                zn3::Schedule::Event event;
-                if (! readEvent (in, kinds, event))
-                    return false;
-                events.push_back (std::move (event));
-            } while (in.take (','));
-            if (! in.take (']'))
+            zn3::Schedule::Event event;
+            if (! readEvent (in, kinds, event))
                 return false;
-        }
-        --in.depth;
-        return true;
+            events.push_back (std::move (event));
+            return true;
+        });
     }
 }
 
@@ -347,8 +322,6 @@ bool readReplyInOnePass (const char* bytes, std::size_t size, zn3::Schedule& sch
         return false;
 
     Scanner in (bytes, bytes + size);
-    if (! in.take ('{') || ! in.enter())
-        return false;
 
     // The members other than "events", as they stand, for juce::JSON to read.
     juce::MemoryOutputStream others (4096);
@@ -357,34 +330,30 @@ bool readReplyInOnePass (const char* bytes, std::size_t size, zn3::Schedule& sch
     // About one event per 45 bytes of an engine's reply: room for them all, trimmed once read.
     schedule.events.reserve (size / 45 + 16);
 
-    if (! in.take ('}'))
+    const bool read = in.container ('{', '}', [&]
     {
-        do
-        {
-            in.skipSpace();
-            const auto* memberStart = in.p;
-            std::string_view key;
-            if (! in.plainString (key) || key.empty() || ! in.take (':'))
-                return false;
-            if (key == "events")
-            {
-                if (seenEvents || ! in.peekIs ('[') || ! readEventArray (in, schedule.events))
-                    return false;
-                seenEvents = true;
-                continue;
-            }
-            if (! in.skipValue())
-                return false;
-            if (! firstOther)
-                others << ",";
-            firstOther = false;
-            others.write (memberStart, (std::size_t) (in.p - memberStart));
-        } while (in.take (','));
-        if (! in.take ('}'))
+        in.skipSpace();
+        const auto* memberStart = in.p;
+        std::string_view key;
+        if (! in.plainString (key) || key.empty() || ! in.take (':'))
             return false;
-    }
+        if (key == "events")
+        {
+            if (seenEvents || ! in.peekIs ('['))
+                return false;
+            seenEvents = true;
+            return readEventArray (in, schedule.events);
+        }
+        if (! in.skipValue())
+            return false;
+        if (! firstOther)
+            others << ",";
+        firstOther = false;
+        others.write (memberStart, (std::size_t) (in.p - memberStart));
+        return true;
+    });
     in.skipSpace();
-    if (! seenEvents || in.p != in.end)
+    if (! read || ! seenEvents || in.p != in.end)
         return false;
 
     others << "}";

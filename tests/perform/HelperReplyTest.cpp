@@ -399,6 +399,7 @@ TEST (HelperReplyOnePass, ReadsWhatTheFullWayReadsOrLeavesItToIt)
         { "text after the reply", R"({"status":"ok","events":[]} x)", false },
         { "nested too deeply", R"({"status":"ok","events":[],"x":[[[[[[[[1]]]]]]]]})", false },
         { "a number too long", R"({"status":"ok","events":[{"t":1234567890123456789,"b":[248]}]})", false },
+        { "a run of digits", R"({"status":"ok","events":[],"x":16666666666666666666666666666666666666})", false },
         { "a form feed between tokens", "{\"status\":\"ok\",\f\"events\":[]}", false },
         { "no events", R"({"status":"ok"})", false },
         { "events not an array", R"({"status":"ok","events":{}})", false },
