@@ -27,9 +27,14 @@ cp -a "$lv2" "$HOME/.lv2/" && cp -a "$vst3" "$HOME/.vst3/" || fail "could not co
 lv2uri=$(sed -n 's/^<\([^>]*\)>$/\1/p' "$lv2/manifest.ttl" | head -n 1)
 [ -n "$lv2uri" ] || fail "no plug-in URI in the LV2 manifest"
 
-# Headless Ardour only reads the VST3 cache, so the bundle is indexed first.
-LD_LIBRARY_PATH=$(dirname "$scanner") "$scanner" -f "$HOME/.vst3/$(basename "$vst3")" > "$scratch/scan.log" 2>&1 \
-    || fail "ardour-vst3-scanner could not index the VST3: $(tail -n 3 "$scratch/scan.log")"
+# Headless Ardour only reads the VST3 cache, so the bundle is indexed first. On a loaded machine the
+# scanner has been seen to fail while unloading the plug-in after indexing it, so it gets three tries.
+for attempt in 1 2 3; do
+    LD_LIBRARY_PATH=$(dirname "$scanner") "$scanner" -f "$HOME/.vst3/$(basename "$vst3")" > "$scratch/scan.log" 2>&1
+    rc=$?
+    ls "$HOME"/.cache/ardour*/vst/*.v3i > /dev/null 2>&1 && break
+    [ $attempt -lt 3 ] || fail "ardour-vst3-scanner could not index the VST3 (exit $rc): $(grep -v '^\[Info\]' "$scratch/scan.log" | tail -n 3)"
+done
 
 phase() { # phase NAME FORMAT ID
     timeout -k 5 120 "$lua" "$here/ardour_round_trip.lua" "$1" "$2" "$3" "$scratch/$2" < /dev/null \
