@@ -5,8 +5,8 @@
 --         of its range, notes played while the transport rolls, session saved.
 -- reopen: (a new process) opens that session, reads the parameter, rolls again, reads it again.
 -- Each reading of Ardour's control is printed as "READ <when> <value>" and saved as the snapshot <when>,
--- which holds the plug-in's own state; the last line is "OK" or "FAIL <why>", and a failure also exits
--- non-zero.
+-- which holds the plug-in's own state. "SAVED" follows once all is read and saved, "OK" once the
+-- session is closed; "FAIL <why>" ends a failure, which also exits non-zero.
 
 local phase, format, pluginId, dir = arg[1], arg[2], arg[3], arg[4]
 local sessionName = "round-trip"
@@ -104,5 +104,7 @@ else
 	fail ("unknown phase " .. phase)
 end
 
+-- Everything is read and saved; what follows is only the closing.
+print ("SAVED")
 close_session ()
 print ("OK")

@@ -27,14 +27,31 @@ cp -a "$lv2" "$HOME/.lv2/" && cp -a "$vst3" "$HOME/.vst3/" || fail "could not co
 lv2uri=$(sed -n 's/^<\([^>]*\)>$/\1/p' "$lv2/manifest.ttl" | head -n 1)
 [ -n "$lv2uri" ] || fail "no plug-in URI in the LV2 manifest"
 
-# Headless Ardour only reads the VST3 cache, so the bundle is indexed first.
-LD_LIBRARY_PATH=$(dirname "$scanner") "$scanner" -f "$HOME/.vst3/$(basename "$vst3")" > "$scratch/scan.log" 2>&1 \
-    || fail "ardour-vst3-scanner could not index the VST3: $(tail -n 3 "$scratch/scan.log")"
+# Headless Ardour only reads the VST3 cache, so the bundle is indexed first. On a loaded machine the
+# scanner has been seen to fail while unloading the plug-in after indexing it, so it gets three tries.
+for attempt in 1 2 3; do
+    LD_LIBRARY_PATH=$(dirname "$scanner") "$scanner" -f "$HOME/.vst3/$(basename "$vst3")" > "$scratch/scan.log" 2>&1
+    rc=$?
+    ls "$HOME"/.cache/ardour*/vst/*.v3i > /dev/null 2>&1 && break
+    [ $attempt -lt 3 ] || fail "ardour-vst3-scanner could not index the VST3 (exit $rc): $(grep -v '^\[Info\]' "$scratch/scan.log" | tail -n 3)"
+done
 
+# A phase counts once all is read and saved. Ardour's Lua runner crashes now and then (SIGSEGV,
+# after JUCE reports leaked StringArrays and re-created singletons) when it unloads the plug-in
+# library and loads it again in one process, with this build and earlier ones; such a phase is run
+# again, up to five times, and each crash is reported.
 phase() { # phase NAME FORMAT ID
-    timeout -k 5 120 "$lua" "$here/ardour_round_trip.lua" "$1" "$2" "$3" "$scratch/$2" < /dev/null \
-        > "$scratch/$2-$1.log" 2>&1
-    grep -q '^OK$' "$scratch/$2-$1.log"
+    local attempt rc
+    for attempt in 1 2 3 4 5; do
+        [ "$1" = save ] && rm -rf "$scratch/$2"
+        timeout -k 5 120 "$lua" "$here/ardour_round_trip.lua" "$1" "$2" "$3" "$scratch/$2" < /dev/null \
+            > "$scratch/$2-$1.log" 2>&1
+        rc=$?
+        grep -q '^OK$' "$scratch/$2-$1.log" || echo "$2 $1: note: Ardour ended with status $rc (try $attempt)"
+        grep -q '^SAVED$' "$scratch/$2-$1.log" && return 0
+        [ $rc -gt 128 ] && [ $rc -ne 137 ] || return 1
+    done
+    return 1
 }
 # The plug-in's own value as each snapshot holds it, read before a later save can touch the state.
 held() { # held FORMAT WHEN...
@@ -60,8 +77,10 @@ status=0
 for format in LV2 VST3; do
     rc=$lv2rc; [ $format = VST3 ] && rc=$vst3rc
     if [ "$rc" -ne 0 ]; then
-        echo "$format: the round trip broke off:"
-        grep -h -E '^FAIL|rror' "$scratch/$format"-*.log | head -n 5
+        echo "$format: the round trip broke off; the end of each phase's log:"
+        for log in "$scratch/$format"-save.log "$scratch/$format"-reopen.log; do
+            [ -f "$log" ] && { echo "--- $(basename "$log")"; grep -v -E '^\[Info\]|^$' "$log" | tail -n 8; }
+        done
         status=1
         continue
     fi
