@@ -1,8 +1,13 @@
 // The two costs that must stay near JUCE's own parsers:
 //   reply:  (checked parse + readEvents + install) / juce::JSON::parse alone  <= 1.5
-//   import: normalise (read + merge + write) / juce::MidiFile::readFrom   <= 2, from memory and from a file
+//   import: the program's import (read, check, normalise, the copy's bytes and notes, the picked
+//           file's timing) / juce::MidiFile::readFrom of the same bytes, on a synthetic 100k-note
+//           file and on a real-shaped 2,739-note piano file; from a file it also writes the copy
+#include "tests/source/RealShapedPiano.h"
+
 #include "processor/perform/HelperReply.h"
 #include "processor/playback/ScheduleExchange.h"
+#include "processor/source/MidiFileWriting.h"
 #include "processor/source/SourceImport.h"
 
 #include <benchmark/benchmark.h>
@@ -115,12 +120,10 @@ namespace
         const tw::SourceImport::Timing timing { true, 100.0, 4, 4 };
         for (auto _ : state)
         {
-            juce::MidiFile picked;
-            if (tw::SourceImport::readMidiData (bytes.getData(), bytes.getSize(), picked).isNotEmpty())
+            auto imported = tw::SourceImport::importData (bytes.getData(), bytes.getSize(), timing);
+            if (imported.error.isNotEmpty())
                 state.SkipWithError ("unreadable");
-            auto result = tw::SourceImport::normalise (picked, timing);
-            juce::MemoryOutputStream out;
-            benchmark::DoNotOptimize (result.normalised.writeTo (out, 1));
+            benchmark::DoNotOptimize (imported.notes.data());
         }
     }
 
@@ -144,19 +147,67 @@ namespace
         }
     }
 
+    // The whole import from the user's file, as the program makes it: read once, normalised,
+    // and the private copy written.
+    void importFromDisk (benchmark::State& state, const juce::File& picked, const tw::SourceImport::Timing& timing)
+    {
+        const auto copy = juce::File::createTempFile (".mid");
+        for (auto _ : state)
+        {
+            auto imported = tw::SourceImport::importFile (picked, timing);
+            if (imported.error.isNotEmpty() || ! tw::writeBytesInPlace (imported.normalisedBytes, copy))
+                state.SkipWithError ("not imported");
+            benchmark::DoNotOptimize (imported.notes.data());
+        }
+        copy.deleteFile();
+    }
+
     void midiImportFile (benchmark::State& state)
     {
         MidiOnDisk disk;
-        const tw::SourceImport::Timing timing { true, 100.0, 4, 4 };
+        importFromDisk (state, disk.file, { true, 100.0, 4, 4 });
+    }
+
+    const juce::MemoryBlock& pianoBytes()
+    {
+        static const juce::MemoryBlock bytes = realShapedPianoFile();
+        return bytes;
+    }
+
+    void pianoReadFrom (benchmark::State& state)
+    {
+        const auto& bytes = pianoBytes();
         for (auto _ : state)
         {
-            juce::MidiFile picked;
-            if (tw::SourceImport::readMidiFile (disk.file, picked).isNotEmpty())
-                state.SkipWithError ("unreadable");
-            auto result = tw::SourceImport::normalise (picked, timing);
-            juce::MemoryOutputStream out;
-            benchmark::DoNotOptimize (result.normalised.writeTo (out, 1));
+            juce::MemoryInputStream in (bytes, false);
+            juce::MidiFile file;
+            benchmark::DoNotOptimize (file.readFrom (in));
         }
+    }
+
+    // Without a project tempo the file's tempo map turns every time into seconds, the costlier way.
+    void pianoImport (benchmark::State& state, bool tempoKnown)
+    {
+        const auto& bytes = pianoBytes();
+        const tw::SourceImport::Timing timing { tempoKnown, 100.0, 4, 4 };
+        for (auto _ : state)
+        {
+            auto imported = tw::SourceImport::importData (bytes.getData(), bytes.getSize(), timing);
+            if (imported.error.isNotEmpty())
+                state.SkipWithError ("unreadable");
+            benchmark::DoNotOptimize (imported.notes.data());
+        }
+    }
+
+    void pianoImportProjectTempo (benchmark::State& state) { pianoImport (state, true); }
+    void pianoImportFileTempo (benchmark::State& state) { pianoImport (state, false); }
+
+    void pianoImportFile (benchmark::State& state)
+    {
+        const auto file = juce::File::createTempFile (".mid");
+        file.replaceWithData (pianoBytes().getData(), pianoBytes().getSize());
+        importFromDisk (state, file, { false, 100.0, 4, 4 });
+        file.deleteFile();
     }
 }
 
@@ -166,3 +217,11 @@ BENCHMARK (midiReadFrom)->Unit (benchmark::kMillisecond);
 BENCHMARK (midiNormalise)->Unit (benchmark::kMillisecond);
 BENCHMARK (midiReadFromFile)->Unit (benchmark::kMillisecond);
 BENCHMARK (midiImportFile)->Unit (benchmark::kMillisecond);
+
+// Each warms up first and repeats; compare the medians of one run.
+#define TW_IMPORT_BENCHMARK(name) \
+    BENCHMARK (name)->Unit (benchmark::kMillisecond)->MinWarmUpTime (0.3)->Repetitions (5)->ReportAggregatesOnly (true)
+TW_IMPORT_BENCHMARK (pianoReadFrom);
+TW_IMPORT_BENCHMARK (pianoImportProjectTempo);
+TW_IMPORT_BENCHMARK (pianoImportFileTempo);
+TW_IMPORT_BENCHMARK (pianoImportFile);
