@@ -8,6 +8,7 @@
 #include "processor/perform/HelperReply.h"
 #include "processor/playback/ScheduleExchange.h"
 #include "processor/source/MidiFileWriting.h"
+#include "processor/source/PrivateTempFolder.h"
 #include "processor/source/SourceImport.h"
 
 #include <benchmark/benchmark.h>
@@ -82,13 +83,14 @@ namespace
             juce::Random random (11);
             juce::MidiMessageSequence conductor, notes;
             for (int i = 0; i < 16; ++i)
-                conductor.addEvent (juce::MidiMessage::tempoMetaEvent (400000 + i * 10000).withTimeStamp (i * 480.0 * 64));
+                conductor.addEvent (juce::MidiMessage::tempoMetaEvent (400000 + i * 10000).withTimeStamp (i * 480.0 * 8));
             for (int i = 0; i < noteCount; ++i)
             {
                 auto note = 48 + random.nextInt (24);
-                auto start = i * 240.0;
+                // Sixty-fourth notes: a longer file would be refused as too long to import.
+                auto start = i * 30.0;
                 notes.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (1 + random.nextInt (126))).withTimeStamp (start));
-                notes.addEvent (juce::MidiMessage::noteOff (1, note).withTimeStamp (start + 200.0));
+                notes.addEvent (juce::MidiMessage::noteOff (1, note).withTimeStamp (start + 25.0));
                 if (i % 64 == 0)
                     notes.addEvent (juce::MidiMessage::controllerEvent (1, 64, i % 128 == 0 ? 127 : 0).withTimeStamp (start));
             }
@@ -148,18 +150,21 @@ namespace
     }
 
     // The whole import from the user's file, as the program makes it: read once, normalised,
-    // and the private copy written.
+    // and the private copy written to a new file, which the next import removes.
     void importFromDisk (benchmark::State& state, const juce::File& picked, const tw::SourceImport::Timing& timing)
     {
-        const auto copy = juce::File::createTempFile (".mid");
+        const auto folder = juce::File::createTempFile ("");
+        folder.createDirectory();
         for (auto _ : state)
         {
             auto imported = tw::SourceImport::importFile (picked, timing);
+            const auto copy = tw::createUniqueFile (folder, "imported.mid");
             if (imported.error.isNotEmpty() || ! tw::writeBytesInPlace (imported.normalisedBytes, copy))
                 state.SkipWithError ("not imported");
             benchmark::DoNotOptimize (imported.notes.data());
+            copy.deleteFile();
         }
-        copy.deleteFile();
+        folder.deleteRecursively();
     }
 
     void midiImportFile (benchmark::State& state)
@@ -213,10 +218,6 @@ namespace
 
 BENCHMARK (replyParseOnly)->Unit (benchmark::kMillisecond);
 BENCHMARK (replyParseReadInstall)->Unit (benchmark::kMillisecond);
-BENCHMARK (midiReadFrom)->Unit (benchmark::kMillisecond);
-BENCHMARK (midiNormalise)->Unit (benchmark::kMillisecond);
-BENCHMARK (midiReadFromFile)->Unit (benchmark::kMillisecond);
-BENCHMARK (midiImportFile)->Unit (benchmark::kMillisecond);
 
 // Each warms up first and repeats; compare the medians of one run.
 #define TW_IMPORT_BENCHMARK(name) \
@@ -225,3 +226,7 @@ TW_IMPORT_BENCHMARK (pianoReadFrom);
 TW_IMPORT_BENCHMARK (pianoImportProjectTempo);
 TW_IMPORT_BENCHMARK (pianoImportFileTempo);
 TW_IMPORT_BENCHMARK (pianoImportFile);
+TW_IMPORT_BENCHMARK (midiReadFrom);
+TW_IMPORT_BENCHMARK (midiNormalise);
+TW_IMPORT_BENCHMARK (midiReadFromFile);
+TW_IMPORT_BENCHMARK (midiImportFile);

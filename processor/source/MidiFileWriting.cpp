@@ -76,7 +76,9 @@ namespace
 
 bool writeBytesInPlace (const juce::MemoryBlock& bytes, const juce::File& target)
 {
-    const int fd = ::open (target.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Cut to the new length after writing rather than to nothing before: ext4 forces a file
+    // emptied and written again to the disk when it is closed.
+    const int fd = ::open (target.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
 
@@ -92,8 +94,9 @@ bool writeBytesInPlace (const juce::MemoryBlock& bytes, const juce::File& target
         else
             break;
     }
+    const bool cut = written == bytes.getSize() && ::ftruncate (fd, (off_t) written) == 0;
     const bool closed = ::close (fd) == 0;
-    return closed && written == bytes.getSize() && written > 0;
+    return cut && closed && written > 0;
 }
 
 bool writeMidiFileInPlace (const juce::MidiFile& midi, const juce::File& target)

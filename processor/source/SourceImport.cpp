@@ -253,6 +253,34 @@ namespace
         return notes;
     }
 
+    bool hasHighDataByte (const juce::MidiMessage& m)
+    {
+        auto* data = m.getRawData();
+        for (int i = 1; i < m.getRawDataSize(); ++i)
+            if (data[i] >= 0x80)
+                return true;
+        return false;
+    }
+
+    // A file of channel messages and metas as JUCE's reader gives it back once written: each time
+    // on its whole tick, an end of track closing every track without one, the reader's sort.
+    FlatMidiFile readBackOf (FlatMidiFile&& file)
+    {
+        for (auto& track : file.tracks)
+        {
+            bool ended = false;
+            for (auto& m : track)
+            {
+                m.setTimeStamp ((double) juce::roundToInt (m.getTimeStamp()));
+                ended = ended || m.isEndOfTrackMetaEvent();
+            }
+            if (! ended)
+                track.push_back (juce::MidiMessage::endOfTrack().withTimeStamp (track.empty() ? 0.0 : track.back().getTimeStamp()));
+            sortAsJuceReads (track);
+        }
+        return std::move (file);
+    }
+
     juce::Array<juce::MidiMessage> timingEventsOf (const FlatMidiFile& picked)
     {
         std::vector<juce::MidiMessage> found;
@@ -372,10 +400,20 @@ Imported importData (const void* data, size_t size, const Timing& timing)
     normalised.tracks = { conductorOf (timing), std::move (merged.events) };
     imported.normalisedBytes = formatOneBytes (normalised);
 
-    // The rolls draw the copy as it reads back, rounded to its ticks and in the reader's order.
+    // The rolls draw the copy as it reads back: rounded to its ticks and in the reader's order.
+    // Only a data byte with its top bit set (from a broken file) reads back as something else
+    // once running status drops the status byte before it; such a copy is read for real.
     FlatMidiFile written;
-    imported.copyReadable = written.read (imported.normalisedBytes.getData(), imported.normalisedBytes.getSize())
-                            && checkRead (written.timeFormat, written.eventCount()).isEmpty();
+    if (std::none_of (normalised.tracks[1].begin(), normalised.tracks[1].end(), hasHighDataByte))
+    {
+        written = readBackOf (std::move (normalised));
+        imported.copyReadable = checkRead (written.timeFormat, written.eventCount()).isEmpty();
+    }
+    else
+    {
+        imported.copyReadable = written.read (imported.normalisedBytes.getData(), imported.normalisedBytes.getSize())
+                                && checkRead (written.timeFormat, written.eventCount()).isEmpty();
+    }
     if (imported.copyReadable)
     {
         written.convertTicksToSeconds();
