@@ -182,7 +182,7 @@ namespace
 
 void sortAsJuceReads (FlatMidiFile::Track& track)
 {
-    std::stable_sort (track.begin(), track.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
+    stableSortMessages (track, [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
     {
         auto t1 = a.getTimeStamp();
         auto t2 = b.getTimeStamp();

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace tw
@@ -31,5 +33,25 @@ struct FlatMidiFile
 
 // JUCE's reader order within a track: by time, note-offs before note-ons at equal times.
 void sortAsJuceReads (FlatMidiFile::Track& track);
+
+// std::stable_sort of the messages, done on their positions and applied once: the same
+// comparisons in the same order give the same arrangement, without moving messages at each step.
+template <typename Compare>
+void stableSortMessages (FlatMidiFile::Track& messages, Compare compare)
+{
+    std::vector<std::uint32_t> order (messages.size());
+    for (std::uint32_t i = 0; i < (std::uint32_t) order.size(); ++i)
+        order[i] = i;
+    std::stable_sort (order.begin(), order.end(), [&] (std::uint32_t a, std::uint32_t b)
+    {
+        return compare (messages[a], messages[b]);
+    });
+
+    FlatMidiFile::Track sorted;
+    sorted.reserve (messages.size());
+    for (auto i : order)
+        sorted.push_back (std::move (messages[i]));
+    messages.swap (sorted);
+}
 
 } // namespace tw

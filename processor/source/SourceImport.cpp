@@ -207,7 +207,7 @@ namespace
             }
         }
 
-        std::stable_sort (merged.begin(), merged.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
+        stableSortMessages (merged, [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
         {
             return a.getTimeStamp() < b.getTimeStamp();
         });
