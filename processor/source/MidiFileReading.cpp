@@ -20,25 +20,21 @@ namespace
         const juce::uint8* data;
         size_t remaining;
 
-        std::optional<juce::uint32> read32()
+        // A big-endian value of byteCount bytes.
+        std::optional<juce::uint32> read (size_t byteCount)
         {
-            if (remaining < 4)
+            if (remaining < byteCount)
                 return std::nullopt;
-            auto value = juce::ByteOrder::bigEndianInt (data);
-            data += 4;
-            remaining -= 4;
+            juce::uint32 value = 0;
+            for (size_t i = 0; i < byteCount; ++i)
+                value = (value << 8) | data[i];
+            data += byteCount;
+            remaining -= byteCount;
             return value;
         }
 
-        std::optional<juce::uint16> read16()
-        {
-            if (remaining < 2)
-                return std::nullopt;
-            auto value = juce::ByteOrder::bigEndianShort (data);
-            data += 2;
-            remaining -= 2;
-            return value;
-        }
+        std::optional<juce::uint32> read32() { return read (4); }
+        std::optional<juce::uint32> read16() { return read (2); }
     };
 
     struct Header
