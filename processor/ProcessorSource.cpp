@@ -1,5 +1,6 @@
 #include "processor/Zn4RecordProcessor.h"
 
+#include "processor/source/MidiFileWriting.h"
 #include "processor/source/SourceImport.h"
 
 // Source import: the chooser, the checks and the normalised copy that becomes the source.
@@ -50,15 +51,11 @@ juce::String Zn4RecordProcessor::importSource (const juce::File& picked)
     originalTimeFormat = 0;
     originalTempoEvents.clearQuick();
     originalTempoMapGeneration = sourceGeneration;
-    juce::MidiFile own;
-    if (tw::SourceImport::readMidiFile (picked, own).isEmpty())
+    originalTimeFormat = lastImport.originalTimeFormat;
+    if (originalTimeFormat > 0)
     {
-        originalTimeFormat = own.getTimeFormat();
-        if (originalTimeFormat > 0)
-        {
-            originalTempoEvents = tw::SourceImport::originalTempoEvents (own);
-            originalTempoMapValid = true;
-        }
+        originalTempoEvents = lastImport.originalTempoEvents;
+        originalTempoMapValid = true;
     }
 
     // A new source leaves no accepted performance behind it.
@@ -72,20 +69,14 @@ juce::String Zn4RecordProcessor::importSource (const juce::File& picked)
 
 bool Zn4RecordProcessor::normaliseSource (const juce::File& file, juce::String* error)
 {
-    juce::MidiFile picked;
-    auto problem = tw::SourceImport::readMidiFile (file, picked);
-    tw::SourceImport::Result result;
+    auto imported = tw::SourceImport::importFile (file, { tempoKnown, tempoBpm, timeSigNumerator, timeSigDenominator });
+    auto problem = imported.error;
     juce::File destination;
 
     if (problem.isEmpty())
     {
-        result = tw::SourceImport::normalise (picked, { tempoKnown, tempoBpm, timeSigNumerator, timeSigDenominator });
-        problem = result.error;
-    }
-    if (problem.isEmpty())
-    {
         destination = tw::SourceImport::normalisedFileName();
-        if (destination == juce::File() || ! tw::SourceImport::write (result.normalised, destination))
+        if (destination == juce::File() || ! tw::writeBytesInPlace (imported.normalisedBytes, destination))
             problem = "The imported source could not be written to the temporary folder.";
     }
 
@@ -98,20 +89,31 @@ bool Zn4RecordProcessor::normaliseSource (const juce::File& file, juce::String* 
         return false;
     }
 
-    droppedEventCount = result.droppedEventCount;
+    droppedEventCount = imported.droppedEventCount;
     importBpm = tempoBpm;
     sourceFilePath = destination.getFullPathName();
     madeSourceFile.replace (destination);
+    imported.normalisedBytes.reset();
+    lastImport = std::move (imported);
     return true;
 }
 
 void Zn4RecordProcessor::loadSourceNotes (const juce::File& normalised)
 {
-    juce::MidiFile midi;
-    if (tw::SourceImport::readMidiFile (normalised, midi).isNotEmpty())
-        return;
-
-    rollModel.sourceNotes = tw::SourceImport::notesOf (midi);
+    // The copy normalisation just wrote is not read again: its notes came with it.
+    if (normalised == juce::File (sourceFilePath) && normalised == madeSourceFile.file())
+    {
+        if (! lastImport.copyReadable)
+            return;
+        rollModel.sourceNotes = lastImport.notes;
+    }
+    else
+    {
+        juce::MidiFile midi;
+        if (tw::SourceImport::readMidiFile (normalised, midi).isNotEmpty())
+            return;
+        rollModel.sourceNotes = tw::SourceImport::notesOf (midi);
+    }
     if (rollModel.hoveredNote >= (int) rollModel.sourceNotes.size())
         rollModel.hoveredNote = -1;
     rollModel.performedNotes.clear();

@@ -5,6 +5,7 @@
 #include "processor/playback/ExportSnapshot.h"
 #include "processor/source/CaptureTake.h"
 #include "processor/source/OwnedSourceFile.h"
+#include "processor/source/SourceImport.h"
 #include "processor/Manifest.h"
 #include "processor/perform/HelperReply.h"
 #include "processor/perform/PerformPayload.h"
@@ -186,6 +187,8 @@ public:
     juce::Array<juce::MidiMessage> originalTempoEvents;
     // The temporary file behind sourceFilePath when this instance made it; removed once replaced.
     tw::OwnedSourceFile madeSourceFile;
+    // What the last normalisation read from the picked file and wrote, for the steps after it.
+    tw::SourceImport::Imported lastImport;
 
     // The import itself, which the chooser's callback runs; returns the user text, empty on success.
     // A refused or failed import leaves the source and the workflow as they were.

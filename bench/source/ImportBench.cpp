@@ -1,8 +1,14 @@
 // The two costs that must stay near JUCE's own parsers:
 //   reply:  (checked parse + readEvents + install) / juce::JSON::parse alone  <= 1.5
-//   import: normalise (read + merge + write) / juce::MidiFile::readFrom   <= 2, from memory and from a file
+//   import: the program's import (read, check, normalise, the copy's bytes and notes, the picked
+//           file's timing) / juce::MidiFile::readFrom of the same bytes, on a synthetic 100k-note
+//           file and on a real-shaped 2,739-note piano file; from a file it also writes the copy
+#include "tests/source/RealShapedPiano.h"
+
 #include "processor/perform/HelperReply.h"
 #include "processor/playback/ScheduleExchange.h"
+#include "processor/source/MidiFileWriting.h"
+#include "processor/source/PrivateTempFolder.h"
 #include "processor/source/SourceImport.h"
 
 #include <benchmark/benchmark.h>
@@ -77,13 +83,14 @@ namespace
             juce::Random random (11);
             juce::MidiMessageSequence conductor, notes;
             for (int i = 0; i < 16; ++i)
-                conductor.addEvent (juce::MidiMessage::tempoMetaEvent (400000 + i * 10000).withTimeStamp (i * 480.0 * 64));
+                conductor.addEvent (juce::MidiMessage::tempoMetaEvent (400000 + i * 10000).withTimeStamp (i * 480.0 * 8));
             for (int i = 0; i < noteCount; ++i)
             {
                 auto note = 48 + random.nextInt (24);
-                auto start = i * 240.0;
+                // Sixty-fourth notes: a longer file would be refused as too long to import.
+                auto start = i * 30.0;
                 notes.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (1 + random.nextInt (126))).withTimeStamp (start));
-                notes.addEvent (juce::MidiMessage::noteOff (1, note).withTimeStamp (start + 200.0));
+                notes.addEvent (juce::MidiMessage::noteOff (1, note).withTimeStamp (start + 25.0));
                 if (i % 64 == 0)
                     notes.addEvent (juce::MidiMessage::controllerEvent (1, 64, i % 128 == 0 ? 127 : 0).withTimeStamp (start));
             }
@@ -115,12 +122,10 @@ namespace
         const tw::SourceImport::Timing timing { true, 100.0, 4, 4 };
         for (auto _ : state)
         {
-            juce::MidiFile picked;
-            if (tw::SourceImport::readMidiData (bytes.getData(), bytes.getSize(), picked).isNotEmpty())
+            auto imported = tw::SourceImport::importData (bytes.getData(), bytes.getSize(), timing);
+            if (imported.error.isNotEmpty())
                 state.SkipWithError ("unreadable");
-            auto result = tw::SourceImport::normalise (picked, timing);
-            juce::MemoryOutputStream out;
-            benchmark::DoNotOptimize (result.normalised.writeTo (out, 1));
+            benchmark::DoNotOptimize (imported.notes.data());
         }
     }
 
@@ -144,25 +149,84 @@ namespace
         }
     }
 
+    // The whole import from the user's file, as the program makes it: read once, normalised,
+    // and the private copy written to a new file, which the next import removes.
+    void importFromDisk (benchmark::State& state, const juce::File& picked, const tw::SourceImport::Timing& timing)
+    {
+        const auto folder = juce::File::createTempFile ("");
+        folder.createDirectory();
+        for (auto _ : state)
+        {
+            auto imported = tw::SourceImport::importFile (picked, timing);
+            const auto copy = tw::createUniqueFile (folder, "imported.mid");
+            if (imported.error.isNotEmpty() || ! tw::writeBytesInPlace (imported.normalisedBytes, copy))
+                state.SkipWithError ("not imported");
+            benchmark::DoNotOptimize (imported.notes.data());
+            copy.deleteFile();
+        }
+        folder.deleteRecursively();
+    }
+
     void midiImportFile (benchmark::State& state)
     {
         MidiOnDisk disk;
-        const tw::SourceImport::Timing timing { true, 100.0, 4, 4 };
+        importFromDisk (state, disk.file, { true, 100.0, 4, 4 });
+    }
+
+    const juce::MemoryBlock& pianoBytes()
+    {
+        static const juce::MemoryBlock bytes = realShapedPianoFile();
+        return bytes;
+    }
+
+    void pianoReadFrom (benchmark::State& state)
+    {
+        const auto& bytes = pianoBytes();
         for (auto _ : state)
         {
-            juce::MidiFile picked;
-            if (tw::SourceImport::readMidiFile (disk.file, picked).isNotEmpty())
-                state.SkipWithError ("unreadable");
-            auto result = tw::SourceImport::normalise (picked, timing);
-            juce::MemoryOutputStream out;
-            benchmark::DoNotOptimize (result.normalised.writeTo (out, 1));
+            juce::MemoryInputStream in (bytes, false);
+            juce::MidiFile file;
+            benchmark::DoNotOptimize (file.readFrom (in));
         }
+    }
+
+    // Without a project tempo the file's tempo map turns every time into seconds, the costlier way.
+    void pianoImport (benchmark::State& state, bool tempoKnown)
+    {
+        const auto& bytes = pianoBytes();
+        const tw::SourceImport::Timing timing { tempoKnown, 100.0, 4, 4 };
+        for (auto _ : state)
+        {
+            auto imported = tw::SourceImport::importData (bytes.getData(), bytes.getSize(), timing);
+            if (imported.error.isNotEmpty())
+                state.SkipWithError ("unreadable");
+            benchmark::DoNotOptimize (imported.notes.data());
+        }
+    }
+
+    void pianoImportProjectTempo (benchmark::State& state) { pianoImport (state, true); }
+    void pianoImportFileTempo (benchmark::State& state) { pianoImport (state, false); }
+
+    void pianoImportFile (benchmark::State& state)
+    {
+        const auto file = juce::File::createTempFile (".mid");
+        file.replaceWithData (pianoBytes().getData(), pianoBytes().getSize());
+        importFromDisk (state, file, { false, 100.0, 4, 4 });
+        file.deleteFile();
     }
 }
 
 BENCHMARK (replyParseOnly)->Unit (benchmark::kMillisecond);
 BENCHMARK (replyParseReadInstall)->Unit (benchmark::kMillisecond);
-BENCHMARK (midiReadFrom)->Unit (benchmark::kMillisecond);
-BENCHMARK (midiNormalise)->Unit (benchmark::kMillisecond);
-BENCHMARK (midiReadFromFile)->Unit (benchmark::kMillisecond);
-BENCHMARK (midiImportFile)->Unit (benchmark::kMillisecond);
+
+// Each warms up first and repeats; compare the medians of one run.
+#define TW_IMPORT_BENCHMARK(name) \
+    BENCHMARK (name)->Unit (benchmark::kMillisecond)->MinWarmUpTime (0.3)->Repetitions (5)->ReportAggregatesOnly (true)
+TW_IMPORT_BENCHMARK (pianoReadFrom);
+TW_IMPORT_BENCHMARK (pianoImportProjectTempo);
+TW_IMPORT_BENCHMARK (pianoImportFileTempo);
+TW_IMPORT_BENCHMARK (pianoImportFile);
+TW_IMPORT_BENCHMARK (midiReadFrom);
+TW_IMPORT_BENCHMARK (midiNormalise);
+TW_IMPORT_BENCHMARK (midiReadFromFile);
+TW_IMPORT_BENCHMARK (midiImportFile);

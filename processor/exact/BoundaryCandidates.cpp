@@ -4,7 +4,8 @@
 #include "processor/exact/FloatingTempoMap.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
+#include <iterator>
 #include <optional>
 
 namespace tw
@@ -43,16 +44,19 @@ namespace
     Gathered gather (const ParsedMidiFile& file)
     {
         Gathered gathered;
-        std::map<int, std::size_t> keyIndex;
+        std::array<int, 16 * 128> keyIndex;
+        keyIndex.fill (-1);
         for (const auto* event : mergedOrder (file))
         {
             if (event->isNoteOn() || event->isRelease())
             {
-                const int key = event->channel * 128 + event->data1;
-                auto [it, added] = keyIndex.emplace (key, gathered.keys.size());
-                if (added)
+                auto& index = keyIndex[(std::size_t) (event->channel * 128 + event->data1)];
+                if (index < 0)
+                {
+                    index = (int) gathered.keys.size();
                     gathered.keys.emplace_back();
-                gathered.keys[it->second].push_back (event);
+                }
+                gathered.keys[(std::size_t) index].push_back (event);
             }
             else if (event->isController (64))
             {
@@ -111,17 +115,15 @@ namespace
         return std::nullopt;
     }
 
+    // The pedal events of a channel are in tick order: the search starts where the range does.
     bool pedalDown (const std::vector<Sustain>& sustain, std::int64_t lo, std::int64_t hi)
     {
-        const Sustain* before = nullptr;
-        for (const auto& event : sustain)
-        {
-            if (event.tick < lo)
-                before = &event;
-            else if (event.tick <= hi && event.value != 0)
+        auto from = std::lower_bound (sustain.begin(), sustain.end(), lo,
+                                      [] (const Sustain& event, std::int64_t tick) { return event.tick < tick; });
+        for (auto at = from; at != sustain.end() && at->tick <= hi; ++at)
+            if (at->value != 0)
                 return true;
-        }
-        return before != nullptr && before->value != 0;
+        return from != sustain.begin() && std::prev (from)->value != 0;
     }
 }
 

@@ -23,10 +23,9 @@ namespace
         return event.length == 3 && (event.bytes[0] & 0xF0) == 0x90 && event.bytes[2] != 0;
     }
 
-    std::vector<std::uint8_t> bytesOf (const zn3::Schedule::Event& event)
+    std::size_t lengthOf (const zn3::Schedule::Event& event)
     {
-        const auto length = (std::size_t) juce::jlimit (0, (int) event.bytes.size(), (int) event.length);
-        return { event.bytes.begin(), event.bytes.begin() + (std::ptrdiff_t) length };
+        return (std::size_t) juce::jlimit (0, (int) event.bytes.size(), (int) event.length);
     }
 
     std::int32_t countNotes (const zn3::Schedule& schedule)
@@ -105,15 +104,18 @@ namespace
         std::stable_sort (file.order.begin(), file.order.end(),
                           [&] (std::size_t a, std::size_t b) { return tickOf[a] < tickOf[b]; });
 
-        std::vector<TickEvent> performance;
-        performance.reserve (count);
+        // A delta and a three-byte message each, at most: the track is written without regrowing.
+        file.bytes.reserve (file.bytes.size() + count * 8 + 16);
         file.ticks.reserve (count);
+        TrackChunkWriter performance (file.bytes);
         for (auto index : file.order)
         {
-            performance.push_back ({ tickOf[index], bytesOf (schedule.events[index]) });
+            const auto& event = schedule.events[index];
+            if (! performance.add (tickOf[index], event.bytes.data(), lengthOf (event)))
+                return "tick_out_of_range";
             file.ticks.push_back (tickOf[index]);
         }
-        if (! writeTrackChunk (file.bytes, performance))
+        if (! performance.finish())
             return "tick_out_of_range";
         return {};
     }
@@ -129,7 +131,8 @@ namespace
         for (std::size_t p = 0; p < file.order.size(); ++p)
         {
             const auto& read = parsed.tracks[1][p];
-            if (read.tick != file.ticks[p] || read.bytes != bytesOf (schedule.events[file.order[p]]))
+            const auto& written = schedule.events[file.order[p]];
+            if (read.tick != file.ticks[p] || ! read.bytes.equals (written.bytes.data(), lengthOf (written)))
                 return false;
         }
 

@@ -1,6 +1,7 @@
 #include "processor/exact/MidiFileParser.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tw
 {
@@ -63,6 +64,8 @@ namespace
 
         bool read (std::vector<MidiFileEvent>& events)
         {
+            // Three bytes is the shortest common event (a delta and two data bytes).
+            events.reserve ((end - position) / 3 + 1);
             std::int64_t tick = 0;
             int runningStatus = 0;
             while (position < end)
@@ -123,7 +126,7 @@ namespace
             if (! readLengthAndData (dataBegin, dataEnd))
                 return false;
             event.status = bytes[start];
-            event.bytes.assign (bytes.begin() + (std::ptrdiff_t) start, bytes.begin() + (std::ptrdiff_t) dataEnd);
+            event.bytes.assign (bytes.data() + start, bytes.data() + dataEnd);
             return true;
         }
 
@@ -151,7 +154,7 @@ namespace
             event.isMeta = true;
             event.metaType = type;
             event.metaData.assign (bytes.begin() + (std::ptrdiff_t) dataBegin, bytes.begin() + (std::ptrdiff_t) dataEnd);
-            event.bytes.assign (bytes.begin() + (std::ptrdiff_t) start, bytes.begin() + (std::ptrdiff_t) dataEnd);
+            event.bytes.assign (bytes.data() + start, bytes.data() + dataEnd);
             return true;
         }
 
@@ -186,9 +189,9 @@ namespace
             event.channel = status & 0x0F;
             event.data1 = data[0];
             event.data2 = dataCount == 2 ? data[1] : 0;
-            event.bytes.push_back (static_cast<std::uint8_t> (status));
-            for (int i = 0; i < dataCount; ++i)
-                event.bytes.push_back (static_cast<std::uint8_t> (data[i]));
+            const std::uint8_t message[] = { static_cast<std::uint8_t> (status), static_cast<std::uint8_t> (data[0]),
+                                             static_cast<std::uint8_t> (data[1]) };
+            event.bytes.assign (message, message + 1 + dataCount);
             return true;
         }
 
@@ -227,15 +230,58 @@ std::optional<ParsedMidiFile> parseMidiFile (const std::vector<std::uint8_t>& fi
 
 std::vector<const MidiFileEvent*> mergedOrder (const ParsedMidiFile& file)
 {
-    std::vector<const MidiFileEvent*> order;
+    std::size_t count = 0;
     for (const auto& track : file.tracks)
-        for (const auto& event : track)
-            order.push_back (&event);
+        count += track.size();
 
+    const auto byTick = [] (const MidiFileEvent* a, const MidiFileEvent* b) { return a->tick < b->tick; };
+    std::vector<const MidiFileEvent*> order;
+    order.reserve (count);
     // Tracks are already in (track, index) order, so a stable sort by tick gives the total order.
-    std::stable_sort (order.begin(), order.end(),
-                      [] (const MidiFileEvent* a, const MidiFileEvent* b) { return a->tick < b->tick; });
+    if (file.tracks.size() > 8)
+    {
+        for (const auto& track : file.tracks)
+            for (const auto& event : track)
+                order.push_back (&event);
+        std::stable_sort (order.begin(), order.end(), byTick);
+        return order;
+    }
+
+    // For the few tracks of most files, merging them one after another, earlier tracks first at
+    // equal ticks, gives the same order without a sort: each track is in tick order already.
+    std::vector<const MidiFileEvent*> merged, next;
+    merged.reserve (count);
+    next.reserve (count);
+    for (const auto& track : file.tracks)
+    {
+        next.clear();
+        for (const auto& event : track)
+            next.push_back (&event);
+        merged.clear();
+        std::merge (order.begin(), order.end(), next.begin(), next.end(), std::back_inserter (merged), byTick);
+        std::swap (order, merged);
+    }
     return order;
+}
+
+void EventBytes::assign (const std::uint8_t* first, const std::uint8_t* last)
+{
+    const auto count = static_cast<std::size_t> (last - first);
+    if (count <= small.size())
+    {
+        large.clear();
+        std::copy (first, last, small.begin());
+        smallSize = static_cast<std::uint8_t> (count);
+    }
+    else
+    {
+        large.assign (first, last);
+    }
+}
+
+bool EventBytes::equals (const std::uint8_t* other, std::size_t count) const noexcept
+{
+    return count == size() && std::equal (begin(), end(), other);
 }
 
 } // namespace tw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -9,13 +10,42 @@
 namespace tw
 {
 
+// The bytes of one event: a channel message (nearly every event) inside, anything longer on the
+// heap, so that reading a long track allocates nothing per note.
+class EventBytes
+{
+public:
+    using value_type = std::uint8_t;
+    using const_iterator = const std::uint8_t*;
+    using iterator = const_iterator;
+
+    void assign (const std::uint8_t* first, const std::uint8_t* last);
+
+    const std::uint8_t* data() const noexcept { return large.empty() ? small.data() : large.data(); }
+    std::size_t size() const noexcept { return large.empty() ? smallSize : large.size(); }
+    bool empty() const noexcept { return size() == 0; }
+    const_iterator begin() const noexcept { return data(); }
+    const_iterator end() const noexcept { return data() + size(); }
+    std::uint8_t operator[] (std::size_t i) const noexcept { return data()[i]; }
+
+    bool equals (const std::uint8_t* other, std::size_t count) const noexcept;
+    friend bool operator== (const EventBytes& a, const std::vector<std::uint8_t>& b) noexcept { return a.equals (b.data(), b.size()); }
+    friend bool operator== (const std::vector<std::uint8_t>& b, const EventBytes& a) noexcept { return a == b; }
+    friend bool operator!= (const EventBytes& a, const std::vector<std::uint8_t>& b) noexcept { return ! (a == b); }
+
+private:
+    std::array<std::uint8_t, 3> small {};
+    std::uint8_t smallSize = 0;
+    std::vector<std::uint8_t> large;
+};
+
 // One event of a track chunk as the strict reader found it.
 struct MidiFileEvent
 {
     std::int64_t tick = 0;
     std::int32_t track = 0;
     std::int32_t index = 0;
-    std::vector<std::uint8_t> bytes;    // channel messages with their status, also after running status
+    EventBytes bytes;                   // channel messages with their status, also after running status
     bool isMeta = false;
     std::int32_t metaType = -1;
     std::vector<std::uint8_t> metaData;

@@ -18,32 +18,54 @@ void appendVariableLength (std::vector<std::uint8_t>& out, std::uint32_t value)
     out.push_back (groups[0]);
 }
 
+TrackChunkWriter::TrackChunkWriter (std::vector<std::uint8_t>& fileBytes)
+    : file (fileBytes), start (fileBytes.size())
+{
+    file.insert (file.end(), { 'M', 'T', 'r', 'k', 0, 0, 0, 0 });
+}
+
+bool TrackChunkWriter::add (std::int64_t tick, const std::uint8_t* bytes, std::size_t count)
+{
+    const auto delta = tick - previous;
+    if (delta < 0 || delta > maxVariableLength || count == 0)
+        return false;
+    appendVariableLength (file, static_cast<std::uint32_t> (delta));
+    file.insert (file.end(), bytes, bytes + count);
+    previous = tick;
+    return true;
+}
+
+bool TrackChunkWriter::finish()
+{
+    file.insert (file.end(), { 0x00, 0xFF, 0x2F, 0x00 });
+    const auto length = file.size() - start - 8;
+    if (length > 0xFFFFFFFFu)
+    {
+        abandon();
+        return false;
+    }
+    for (int i = 0; i < 4; ++i)
+        file[start + 4 + (std::size_t) i] = static_cast<std::uint8_t> ((length >> (24 - 8 * i)) & 0xFF);
+    return true;
+}
+
+void TrackChunkWriter::abandon()
+{
+    file.resize (start);
+}
+
 bool writeTrackChunk (std::vector<std::uint8_t>& file, const std::vector<TickEvent>& events)
 {
-    std::vector<std::uint8_t> data;
-    data.reserve (events.size() * 4 + 4);
-
-    std::int64_t previous = 0;
+    TrackChunkWriter chunk (file);
     for (const auto& event : events)
     {
-        const auto delta = event.tick - previous;
-        if (delta < 0 || delta > maxVariableLength || event.bytes.empty())
+        if (! chunk.add (event.tick, event.bytes.data(), event.bytes.size()))
+        {
+            chunk.abandon();
             return false;
-        appendVariableLength (data, static_cast<std::uint32_t> (delta));
-        data.insert (data.end(), event.bytes.begin(), event.bytes.end());
-        previous = event.tick;
+        }
     }
-
-    data.insert (data.end(), { 0x00, 0xFF, 0x2F, 0x00 });
-
-    if (data.size() > 0xFFFFFFFFu)
-        return false;
-    const auto length = static_cast<std::uint32_t> (data.size());
-    file.insert (file.end(), { 'M', 'T', 'r', 'k' });
-    for (int shift = 24; shift >= 0; shift -= 8)
-        file.push_back (static_cast<std::uint8_t> ((length >> shift) & 0xFF));
-    file.insert (file.end(), data.begin(), data.end());
-    return true;
+    return chunk.finish();
 }
 
 } // namespace tw

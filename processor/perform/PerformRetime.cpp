@@ -3,7 +3,6 @@
 #include "processor/source/MidiFileWriting.h"
 #include "processor/source/SourceImport.h"
 
-#include <vector>
 
 namespace tw
 {
@@ -22,22 +21,28 @@ bool retimeMidi (const juce::MidiFile& source, double bpm, juce::MidiFile& retim
     const auto micros = (int) (60000000.0 / bpm);
     for (int t = 0; t < source.getNumTracks(); ++t)
     {
-        juce::MidiMessageSequence track;
+        // addTrack copies what it is given: an empty track is added and filled where it stands,
+        // so that a long track is built once.
+        retimed.addTrack ({});
+        auto& track = const_cast<juce::MidiMessageSequence&> (*retimed.getTrack (t));
+        const auto& original = *source.getTrack (t);
         if (t == 0)
         {
             const juce::uint8 tempo[] = { 0xFF, 0x51, 0x03, (juce::uint8) (micros >> 16),
                                           (juce::uint8) (micros >> 8), (juce::uint8) micros };
             track.addEvent (juce::MidiMessage (tempo, (int) sizeof tempo, 0.0));
         }
-        std::vector<juce::MidiMessage> events;
-        for (auto* holder : *source.getTrack (t))
-            if (! holder->message.isTempoMetaEvent())
-                events.push_back (holder->message);
         // JUCE's own pairing searches ahead of every note-on, which grows with the square of a
         // long track; the importer's pairing gives the same events in one pass.
-        for (auto& message : SourceImport::matchNotePairs (std::move (events)))
-            track.addEvent (std::move (message));
-        retimed.addTrack (track);
+        SourceImport::NotePairing pairing;
+        for (auto* holder : original)
+        {
+            if (holder->message.isTempoMetaEvent())
+                continue;
+            if (auto release = pairing.releaseBefore (holder->message))
+                track.addEvent (*release);
+            track.addEvent (holder->message);
+        }
     }
     return true;
 }

@@ -13,5 +13,6 @@ namespace tw
 // note starting at their own tick: the release follows that note-on, or comes just before it
 // while the key is silent and the note has no later release of its own.
 std::vector<bool> releasesOfSameTickNotes (const juce::MidiMessageSequence& track);
+std::vector<bool> releasesOfSameTickNotes (const std::vector<juce::MidiMessage>& track);
 
 } // namespace tw

@@ -97,31 +97,209 @@ namespace
         return (data[0] & 0x0F) * 128 + (data[1] & 0x7F);
     }
 
-    // Same outcome as MidiMessageSequence::updateMatchedPairs on a time-ordered list (a note-off
-    // goes in front of a note-on that repeats a still-sounding note) in one linear pass.
     std::vector<juce::MidiMessage> releaseRepeatedNotes (std::vector<juce::MidiMessage>&& events)
     {
-        std::array<bool, 16 * 128> sounding {};
+        NotePairing pairing;
         std::vector<juce::MidiMessage> result;
         result.reserve (events.size() + events.size() / 8);
-
         for (auto& m : events)
         {
-            if (isSoundingNoteOn (m))
-            {
-                auto key = keyOf (m);
-                if (sounding[(size_t) key])
-                    result.push_back (juce::MidiMessage::noteOff (m.getChannel(), m.getNoteNumber())
-                                          .withTimeStamp (m.getTimeStamp()));
-                sounding[(size_t) key] = true;
-            }
-            else if (isRelease (m))
-            {
-                sounding[(size_t) keyOf (m)] = false;
-            }
+            if (auto release = pairing.releaseBefore (m))
+                result.push_back (std::move (*release));
             result.push_back (std::move (m));
         }
         return result;
+    }
+
+    // The checks made on a file JUCE's reader accepted.
+    juce::String checkRead (int timeFormat, int eventCount)
+    {
+        if (timeFormat == 0 || (timeFormat < 0 && (timeFormat & 0xFF) == 0))
+            return "That file's time base could not be read.";
+        if (eventCount > mostEvents)
+            return "That file holds too many events to import (more than " + juce::String (mostEvents) + ").";
+        return {};
+    }
+
+    struct Merged
+    {
+        juce::String error;
+        int droppedEventCount = 0;
+        std::vector<juce::MidiMessage> events;   // in ticks of the normalised file
+    };
+
+    // The picked file's notes and pedal on the normalised grid, in time order. The file's time
+    // stamps may be converted to seconds.
+    Merged mergeNotes (FlatMidiFile& picked, const Timing& timing)
+    {
+        Merged result;
+
+        // Musical positions stay when the file counts beats and a project tempo takes over;
+        // otherwise the absolute timing stays, written at the project (or default) tempo.
+        double scale = 0.0;
+        if (picked.timeFormat > 0 && timing.tempoKnown)
+        {
+            scale = (double) ticksPerQuarter / picked.timeFormat;
+        }
+        else
+        {
+            picked.convertTicksToSeconds();
+            scale = timing.tempoBpm / 60.0 * ticksPerQuarter;
+        }
+
+        auto& merged = result.events;
+        merged.reserve ((size_t) picked.eventCount());
+        auto take = [&] (const juce::MidiMessage& m)
+        {
+            merged.push_back (m);
+            merged.back().setTimeStamp (m.getTimeStamp() * scale);
+        };
+
+        // Releases and pedal changes first, so that at equal times they precede the note-ons.
+        std::vector<std::vector<bool>> sameTickReleases;
+        for (const auto& track : picked.tracks)
+        {
+            sameTickReleases.push_back (releasesOfSameTickNotes (track));
+            const auto& later = sameTickReleases.back();
+            for (size_t i = 0; i < track.size(); ++i)
+            {
+                const auto& m = track[i];
+                if (later[i])
+                    continue;
+                if (isRelease (m) || isSustainPedal (m))
+                    take (m);
+                else if (! isSoundingNoteOn (m) && ! isDroppedSilently (m))
+                    ++result.droppedEventCount;
+            }
+        }
+        for (const auto& track : picked.tracks)
+            for (const auto& m : track)
+                if (isSoundingNoteOn (m))
+                    take (m);
+
+        // A note whose on and off share a tick ends one tick after it starts: the shortest note that
+        // keeps its release behind its start when the file is read back.
+        for (size_t t = 0; t < picked.tracks.size(); ++t)
+        {
+            const auto& marked = sameTickReleases[t];
+            for (size_t i = 0; i < marked.size(); ++i)
+            {
+                if (! marked[i])
+                    continue;
+                take (picked.tracks[t][i]);
+                merged.back().setTimeStamp (merged.back().getTimeStamp() + 1.0);
+            }
+        }
+
+        if (merged.empty())
+        {
+            result.error = "That file carries no notes.";
+            return result;
+        }
+
+        for (auto& m : merged)
+        {
+            auto tick = m.getTimeStamp();
+            if (! std::isfinite (tick) || tick < 0.0 || tick > latestTick)
+            {
+                result.error = "That file is too long to import.";
+                return result;
+            }
+        }
+
+        stableSortMessages (merged, [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
+        {
+            return a.getTimeStamp() < b.getTimeStamp();
+        });
+        merged = releaseRepeatedNotes (std::move (merged));
+        return result;
+    }
+
+    std::vector<juce::MidiMessage> conductorOf (const Timing& timing)
+    {
+        return { tempoEvent (timing.tempoBpm), timeSignatureEvent (timing.timeSigNumerator, timing.timeSigDenominator) };
+    }
+
+    // The notes of a file whose time stamps are in seconds.
+    std::vector<SourceNote> notesIn (const FlatMidiFile& file)
+    {
+        std::vector<SourceNote> notes;
+        for (const auto& track : file.tracks)
+        {
+            std::array<int, 16 * 128> sounding;
+            sounding.fill (-1);
+            auto close = [&] (int key, double end)
+            {
+                if (auto index = sounding[(size_t) key]; index >= 0)
+                    notes[(size_t) index].end = end;
+                sounding[(size_t) key] = -1;
+            };
+
+            for (const auto& m : track)
+            {
+                auto* data = m.getRawData();
+                if (isSoundingNoteOn (m))
+                {
+                    close (keyOf (m), m.getTimeStamp());
+                    sounding[(size_t) keyOf (m)] = (int) notes.size();
+                    notes.push_back ({ m.getTimeStamp(), m.getTimeStamp() + 0.25, data[1] & 0x7F, data[2] & 0x7F, data[0] & 0x0F });
+                }
+                else if (isRelease (m))
+                {
+                    close (keyOf (m), m.getTimeStamp());
+                }
+            }
+        }
+        return notes;
+    }
+
+    bool hasHighDataByte (const juce::MidiMessage& m)
+    {
+        auto* data = m.getRawData();
+        for (int i = 1; i < m.getRawDataSize(); ++i)
+            if (data[i] >= 0x80)
+                return true;
+        return false;
+    }
+
+    // A file of channel messages and metas as JUCE's reader gives it back once written: each time
+    // on its whole tick, an end of track closing every track without one, the reader's sort.
+    FlatMidiFile readBackOf (FlatMidiFile&& file)
+    {
+        for (auto& track : file.tracks)
+        {
+            bool ended = false;
+            for (auto& m : track)
+            {
+                m.setTimeStamp ((double) juce::roundToInt (m.getTimeStamp()));
+                ended = ended || m.isEndOfTrackMetaEvent();
+            }
+            if (! ended)
+                track.push_back (juce::MidiMessage::endOfTrack().withTimeStamp (track.empty() ? 0.0 : track.back().getTimeStamp()));
+            sortAsJuceReads (track);
+        }
+        return std::move (file);
+    }
+
+    juce::Array<juce::MidiMessage> timingEventsOf (const FlatMidiFile& picked)
+    {
+        std::vector<juce::MidiMessage> found;
+        for (const auto& track : picked.tracks)
+        {
+            for (const auto& m : track)
+            {
+                // Without its data byte a key signature would be judged by whatever byte follows it.
+                auto isKeySignature = m.isKeySignatureMetaEvent() && m.getMetaEventLength() >= 1
+                                      && std::abs (m.getKeySignatureNumberOfSharpsOrFlats()) <= 7;
+                if (m.isTempoMetaEvent() || m.isTimeSignatureMetaEvent() || isKeySignature)
+                    found.push_back (m);
+            }
+        }
+        std::stable_sort (found.begin(), found.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
+        {
+            return a.getTimeStamp() < b.getTimeStamp();
+        });
+        return juce::Array<juce::MidiMessage> (found.data(), (int) found.size());
     }
 }
 
@@ -135,16 +313,10 @@ juce::String readMidiData (const void* data, size_t size, juce::MidiFile& midi)
     if (! midi.readFrom (stream, false))
         return unreadable;
 
-    auto format = midi.getTimeFormat();
-    if (format == 0 || (format < 0 && (format & 0xFF) == 0))
-        return "That file's time base could not be read.";
-
     int events = 0;
     for (int t = 0; t < midi.getNumTracks(); ++t)
         events += midi.getTrack (t)->getNumEvents();
-    if (events > mostEvents)
-        return "That file holds too many events to import (more than " + juce::String (mostEvents) + ").";
-    return {};
+    return checkRead (midi.getTimeFormat(), events);
 }
 
 juce::String readMidiFile (const juce::File& file, juce::MidiFile& midi)
@@ -155,106 +327,111 @@ juce::String readMidiFile (const juce::File& file, juce::MidiFile& midi)
     return readMidiData (bytes.getData(), bytes.getSize(), midi);
 }
 
+std::optional<juce::MidiMessage> NotePairing::releaseBefore (const juce::MidiMessage& m)
+{
+    if (isSoundingNoteOn (m))
+    {
+        auto& isSounding = sounding[(size_t) keyOf (m)];
+        const bool repeats = isSounding;
+        isSounding = true;
+        if (repeats)
+            return juce::MidiMessage::noteOff (m.getChannel(), m.getNoteNumber()).withTimeStamp (m.getTimeStamp());
+    }
+    else if (isRelease (m))
+    {
+        sounding[(size_t) keyOf (m)] = false;
+    }
+    return std::nullopt;
+}
+
 std::vector<juce::MidiMessage> matchNotePairs (std::vector<juce::MidiMessage>&& timeOrdered)
 {
     return releaseRepeatedNotes (std::move (timeOrdered));
 }
 
-Result normalise (juce::MidiFile& picked, const Timing& timing)
+Result normalise (const juce::MidiFile& picked, const Timing& timing)
 {
     Result result;
-
-    // Musical positions stay when the file counts beats and a project tempo takes over;
-    // otherwise the absolute timing stays, written at the project (or default) tempo.
-    auto format = picked.getTimeFormat();
-    double scale = 0.0;
-    if (format > 0 && timing.tempoKnown)
-    {
-        scale = (double) ticksPerQuarter / format;
-    }
-    else
-    {
-        picked.convertTimestampTicksToSeconds();
-        scale = timing.tempoBpm / 60.0 * ticksPerQuarter;
-    }
-
-    std::vector<juce::MidiMessage> merged;
-    auto take = [&] (const juce::MidiMessage& m)
-    {
-        merged.push_back (m);
-        merged.back().setTimeStamp (m.getTimeStamp() * scale);
-    };
-
-    // Releases and pedal changes first, so that at equal times they precede the note-ons.
-    std::vector<std::vector<bool>> sameTickReleases;
-    for (int t = 0; t < picked.getNumTracks(); ++t)
-    {
-        sameTickReleases.push_back (releasesOfSameTickNotes (*picked.getTrack (t)));
-        const auto& later = sameTickReleases.back();
-        for (int i = 0; i < picked.getTrack (t)->getNumEvents(); ++i)
-        {
-            auto& m = picked.getTrack (t)->getEventPointer (i)->message;
-            if (later[(size_t) i])
-                continue;
-            if (isRelease (m) || isSustainPedal (m))
-                take (m);
-            else if (! isSoundingNoteOn (m) && ! isDroppedSilently (m))
-                ++result.droppedEventCount;
-        }
-    }
-    for (int t = 0; t < picked.getNumTracks(); ++t)
-        for (auto* holder : *picked.getTrack (t))
-            if (isSoundingNoteOn (holder->message))
-                take (holder->message);
-
-    // A note whose on and off share a tick ends one tick after it starts: the shortest note that
-    // keeps its release behind its start when the file is read back.
-    for (int t = 0; t < picked.getNumTracks(); ++t)
-    {
-        const auto& marked = sameTickReleases[(size_t) t];
-        for (int i = 0; i < picked.getTrack (t)->getNumEvents(); ++i)
-        {
-            if (! marked[(size_t) i])
-                continue;
-            take (picked.getTrack (t)->getEventPointer (i)->message);
-            merged.back().setTimeStamp (merged.back().getTimeStamp() + 1.0);
-        }
-    }
-
-    if (merged.empty())
-    {
-        result.error = "That file carries no notes.";
+    auto flat = FlatMidiFile::of (picked);
+    auto merged = mergeNotes (flat, timing);
+    result.error = merged.error;
+    result.droppedEventCount = merged.droppedEventCount;
+    if (result.error.isNotEmpty())
         return result;
-    }
 
-    for (auto& m : merged)
-    {
-        auto tick = m.getTimeStamp();
-        if (! std::isfinite (tick) || tick < 0.0 || tick > latestTick)
-        {
-            result.error = "That file is too long to import.";
-            return result;
-        }
-    }
-
-    std::stable_sort (merged.begin(), merged.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
-    {
-        return a.getTimeStamp() < b.getTimeStamp();
-    });
-    merged = releaseRepeatedNotes (std::move (merged));
-
-    juce::MidiMessageSequence conductor;
-    conductor.addEvent (tempoEvent (timing.tempoBpm));
-    conductor.addEvent (timeSignatureEvent (timing.timeSigNumerator, timing.timeSigDenominator));
-
-    juce::MidiMessageSequence notes;
-    for (auto& m : merged)
+    juce::MidiMessageSequence conductor, notes;
+    for (auto& m : conductorOf (timing))
+        conductor.addEvent (m);
+    for (auto& m : merged.events)
         notes.addEvent (std::move (m));
 
     result.normalised.setTicksPerQuarterNote (ticksPerQuarter);
     result.normalised.addTrack (conductor);
     result.normalised.addTrack (notes);
     return result;
+}
+
+Imported importData (const void* data, size_t size, const Timing& timing)
+{
+    Imported imported;
+    if ((juce::int64) size > largestFileBytes)
+    {
+        imported.error = tooLarge;
+        return imported;
+    }
+
+    FlatMidiFile picked;
+    imported.error = picked.read (data, size) ? checkRead (picked.timeFormat, picked.eventCount()) : unreadable;
+    if (imported.error.isNotEmpty())
+        return imported;
+
+    imported.originalTimeFormat = picked.timeFormat;
+    if (picked.timeFormat > 0)
+        imported.originalTempoEvents = timingEventsOf (picked);
+
+    auto merged = mergeNotes (picked, timing);
+    imported.error = merged.error;
+    imported.droppedEventCount = merged.droppedEventCount;
+    if (imported.error.isNotEmpty())
+        return imported;
+
+    FlatMidiFile normalised;
+    normalised.timeFormat = ticksPerQuarter;
+    normalised.tracks = { conductorOf (timing), std::move (merged.events) };
+    imported.normalisedBytes = formatOneBytes (normalised);
+
+    // The rolls draw the copy as it reads back: rounded to its ticks and in the reader's order.
+    // Only a data byte with its top bit set (from a broken file) reads back as something else
+    // once running status drops the status byte before it; such a copy is read for real.
+    FlatMidiFile written;
+    if (std::none_of (normalised.tracks[1].begin(), normalised.tracks[1].end(), hasHighDataByte))
+    {
+        written = readBackOf (std::move (normalised));
+        imported.copyReadable = checkRead (written.timeFormat, written.eventCount()).isEmpty();
+    }
+    else
+    {
+        imported.copyReadable = written.read (imported.normalisedBytes.getData(), imported.normalisedBytes.getSize())
+                                && checkRead (written.timeFormat, written.eventCount()).isEmpty();
+    }
+    if (imported.copyReadable)
+    {
+        written.convertTicksToSeconds();
+        imported.notes = notesIn (written);
+    }
+    return imported;
+}
+
+Imported importFile (const juce::File& picked, const Timing& timing)
+{
+    juce::MemoryBlock bytes;
+    if (auto problem = readRegularFile (picked, bytes); problem.isNotEmpty())
+    {
+        Imported refused;
+        refused.error = problem;
+        return refused;
+    }
+    return importData (bytes.getData(), bytes.getSize(), timing);
 }
 
 juce::MidiMessage tempoEvent (double tempoBpm)
@@ -281,58 +458,12 @@ bool write (const juce::MidiFile& normalised, const juce::File& destination)
 std::vector<SourceNote> notesOf (juce::MidiFile& normalised)
 {
     normalised.convertTimestampTicksToSeconds();
-
-    std::vector<SourceNote> notes;
-    for (int t = 0; t < normalised.getNumTracks(); ++t)
-    {
-        std::array<int, 16 * 128> sounding;
-        sounding.fill (-1);
-        auto close = [&] (int key, double end)
-        {
-            if (auto index = sounding[(size_t) key]; index >= 0)
-                notes[(size_t) index].end = end;
-            sounding[(size_t) key] = -1;
-        };
-
-        for (auto* holder : *normalised.getTrack (t))
-        {
-            auto& m = holder->message;
-            auto* data = m.getRawData();
-            if (isSoundingNoteOn (m))
-            {
-                close (keyOf (m), m.getTimeStamp());
-                sounding[(size_t) keyOf (m)] = (int) notes.size();
-                notes.push_back ({ m.getTimeStamp(), m.getTimeStamp() + 0.25, data[1] & 0x7F, data[2] & 0x7F, data[0] & 0x0F });
-            }
-            else if (isRelease (m))
-            {
-                close (keyOf (m), m.getTimeStamp());
-            }
-        }
-    }
-    return notes;
+    return notesIn (FlatMidiFile::of (normalised));
 }
 
 juce::Array<juce::MidiMessage> originalTempoEvents (const juce::MidiFile& picked)
 {
-    std::vector<juce::MidiMessage> found;
-    for (int t = 0; t < picked.getNumTracks(); ++t)
-    {
-        for (auto* holder : *picked.getTrack (t))
-        {
-            auto& m = holder->message;
-            // Without its data byte a key signature would be judged by whatever byte follows it.
-            auto isKeySignature = m.isKeySignatureMetaEvent() && m.getMetaEventLength() >= 1
-                                  && std::abs (m.getKeySignatureNumberOfSharpsOrFlats()) <= 7;
-            if (m.isTempoMetaEvent() || m.isTimeSignatureMetaEvent() || isKeySignature)
-                found.push_back (m);
-        }
-    }
-    std::stable_sort (found.begin(), found.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
-    {
-        return a.getTimeStamp() < b.getTimeStamp();
-    });
-    return juce::Array<juce::MidiMessage> (found.data(), (int) found.size());
+    return timingEventsOf (FlatMidiFile::of (picked));
 }
 
 juce::File normalisedFileName()

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "processor/source/MidiFileReading.h"
 #include "processor/view/RollModel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+#include <optional>
 #include <vector>
 
 namespace tw
@@ -45,9 +48,38 @@ namespace SourceImport
     // front of a note-on that repeats a still-sounding note), in one pass instead of a search per note.
     std::vector<juce::MidiMessage> matchNotePairs (std::vector<juce::MidiMessage>&& timeOrdered);
 
-    // The normalised source of a file read by readMidiFile. The file is changed: its time stamps
-    // may be converted to seconds.
-    Result normalise (juce::MidiFile& picked, const Timing& timing);
+    // The same pairing one message at a time, for lists built as they are read.
+    class NotePairing
+    {
+    public:
+        // The release that goes in front of m when m repeats a still-sounding note; nothing
+        // otherwise. Messages are given in time order.
+        std::optional<juce::MidiMessage> releaseBefore (const juce::MidiMessage& m);
+
+    private:
+        std::array<bool, 16 * 128> sounding {};
+    };
+
+    // The normalised source of a file read by readMidiFile; the file itself stays as it is.
+    Result normalise (const juce::MidiFile& picked, const Timing& timing);
+
+    // One import as the program makes it, from a single reading of the picked file: the bytes of
+    // the normalised copy, the notes the rolls draw from that copy, and the picked file's own
+    // time format and timing events. The refusals and results are those of readMidiFile,
+    // normalise, write, notesOf and originalTempoEvents.
+    struct Imported
+    {
+        juce::String error;
+        int droppedEventCount = 0;
+        juce::MemoryBlock normalisedBytes;
+        bool copyReadable = false;   // the copy reads back as a source; notes holds its notes then
+        std::vector<SourceNote> notes;
+        int originalTimeFormat = 0;
+        juce::Array<juce::MidiMessage> originalTempoEvents;
+    };
+
+    Imported importFile (const juce::File& picked, const Timing& timing);
+    Imported importData (const void* data, size_t size, const Timing& timing);
 
     // The bytes of the meta events that head the normalised file.
     juce::MidiMessage tempoEvent (double tempoBpm);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 using namespace fixtures;
 
 namespace
@@ -128,4 +131,30 @@ TEST (MidiFileParser, MergedOrderIsTickThenTrackThenPosition)
         order.emplace_back (event->track, event->index);
     const std::vector<std::pair<int, int>> expected { { 1, 0 }, { 0, 0 }, { 0, 1 }, { 0, 2 }, { 1, 1 }, { 1, 2 } };
     EXPECT_EQ (order, expected);
+}
+
+// Few tracks are merged, many are sorted: both give tick, then track, then position.
+TEST (MidiFileParser, MergedOrderHoldsForFewAndManyTracks)
+{
+    for (int trackCount : { 3, 12 })
+    {
+        std::vector<Track> tracks ((size_t) trackCount);
+        for (int t = 0; t < trackCount; ++t)
+            for (int i = 0; i < 6; ++i)
+                tracks[(size_t) t].push_back (at ((i * (t + 2)) % 7 + i * 7, cc (7, i)));
+        auto file = header (1, trackCount, 480);
+        for (const auto& track : tracks)
+            ASSERT_TRUE (tw::writeTrackChunk (file, track));
+        const auto parsed = tw::parseMidiFile (file);
+        ASSERT_TRUE (parsed.has_value());
+
+        std::vector<std::tuple<std::int64_t, int, int>> order, expected;
+        for (const auto* event : tw::mergedOrder (*parsed))
+            order.emplace_back (event->tick, event->track, event->index);
+        for (const auto& track : parsed->tracks)
+            for (const auto& event : track)
+                expected.emplace_back (event.tick, event.track, event.index);
+        std::sort (expected.begin(), expected.end());
+        EXPECT_EQ (order, expected) << trackCount << " tracks";
+    }
 }

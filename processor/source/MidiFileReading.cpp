@@ -1,0 +1,256 @@
+#include "processor/source/MidiFileReading.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace tw
+{
+
+namespace
+{
+    constexpr juce::uint32 idOf (const char (&id)[5]) noexcept
+    {
+        return ((juce::uint32) (juce::uint8) id[0] << 24) | ((juce::uint32) (juce::uint8) id[1] << 16)
+             | ((juce::uint32) (juce::uint8) id[2] << 8) | (juce::uint32) (juce::uint8) id[3];
+    }
+
+    // Big-endian reads that fail, as JUCE's do, when fewer bytes remain.
+    struct Cursor
+    {
+        const juce::uint8* data;
+        size_t remaining;
+
+        // A big-endian value of byteCount bytes.
+        std::optional<juce::uint32> read (size_t byteCount)
+        {
+            if (remaining < byteCount)
+                return std::nullopt;
+            juce::uint32 value = 0;
+            for (size_t i = 0; i < byteCount; ++i)
+                value = (value << 8) | data[i];
+            data += byteCount;
+            remaining -= byteCount;
+            return value;
+        }
+
+        std::optional<juce::uint32> read32() { return read (4); }
+        std::optional<juce::uint32> read16() { return read (2); }
+    };
+
+    struct Header
+    {
+        short timeFormat = 0;
+        short trackCount = 0;
+    };
+
+    // The header as JUCE accepts it, also wrapped in a RIFF chunk.
+    std::optional<Header> readHeader (Cursor& in)
+    {
+        auto id = in.read32();
+        if (! id)
+            return std::nullopt;
+        if (*id != idOf ("MThd"))
+        {
+            if (*id != idOf ("RIFF"))
+                return std::nullopt;
+            bool found = false;
+            for (int i = 0; i < 8 && ! found; ++i)
+            {
+                id = in.read32();
+                if (! id)
+                    return std::nullopt;
+                found = *id == idOf ("MThd");
+            }
+            if (! found)
+                return std::nullopt;
+        }
+
+        const auto length = in.read32();
+        if (! length || *length > in.remaining)
+            return std::nullopt;
+        const auto type = in.read16();
+        if (! type || *type > 2)
+            return std::nullopt;
+        const auto tracks = in.read16();
+        if (! tracks || (*type == 0 && *tracks != 1))
+            return std::nullopt;
+        const auto format = in.read16();
+        if (! format)
+            return std::nullopt;
+        return Header { (short) *format, (short) *tracks };
+    }
+
+    FlatMidiFile::Track readTrack (const juce::uint8* data, int size)
+    {
+        FlatMidiFile::Track track;
+        track.reserve ((size_t) size / 3);
+        double time = 0;
+        juce::uint8 lastStatus = 0;
+        while (size > 0)
+        {
+            const auto delay = juce::MidiMessage::readVariableLengthValue (data, size);
+            if (! delay.isValid())
+                break;
+            data += delay.bytesUsed;
+            size -= delay.bytesUsed;
+            time += delay.value;
+            if (size <= 0)
+                break;
+
+            int used = 0;
+            juce::MidiMessage message (data, size, used, lastStatus, time);
+            if (used <= 0)
+                break;
+            size -= used;
+            data += used;
+            const auto first = *message.getRawData();
+            track.push_back (std::move (message));
+            if ((first & 0xF0) != 0xF0)
+                lastStatus = first;
+        }
+        sortAsJuceReads (track);
+        return track;
+    }
+
+    // The tempo and time-signature events JUCE converts by, in its own order: tempos of every
+    // track, then time signatures, each inserted after the events at or before its time.
+    std::vector<juce::MidiMessage> conversionEvents (const std::vector<FlatMidiFile::Track>& tracks)
+    {
+        std::vector<juce::MidiMessage> events;
+        for (auto isWanted : { &juce::MidiMessage::isTempoMetaEvent, &juce::MidiMessage::isTimeSignatureMetaEvent })
+            for (const auto& track : tracks)
+                for (const auto& m : track)
+                    if ((m.*isWanted)())
+                        events.push_back (m);
+        std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
+        {
+            return a.getTimeStamp() < b.getTimeStamp();
+        });
+        return events;
+    }
+
+    // JUCE's conversion walks the tempo list from its start for every event; the walk's state
+    // after each run of equal times is the same for every later event, so it is kept per run.
+    class TickClock
+    {
+    public:
+        TickClock (const std::vector<juce::MidiMessage>& events, int timeFormat)
+            : tickLength (1.0 / (timeFormat & 0x7FFF))
+        {
+            State state { 0.0, 0.0, 0.5 * tickLength };
+            for (size_t i = 0; i < events.size(); ++i)
+            {
+                const auto eventTime = events[i].getTimeStamp();
+                state.corrected += (eventTime - state.lastTime) * state.secondsPerTick;
+                state.lastTime = eventTime;
+                if (events[i].isTempoMetaEvent())
+                    state.secondsPerTick = tickLength * events[i].getTempoSecondsPerQuarterNote();
+                while (i + 1 < events.size() && events[i + 1].getTimeStamp() == eventTime)
+                {
+                    if (events[i + 1].isTempoMetaEvent())
+                        state.secondsPerTick = tickLength * events[i + 1].getTempoSecondsPerQuarterNote();
+                    ++i;
+                }
+                runTimes.push_back (eventTime);
+                states.push_back (state);
+            }
+        }
+
+        double seconds (double tick) const
+        {
+            const auto runs = std::lower_bound (runTimes.begin(), runTimes.end(), tick) - runTimes.begin();
+            const auto& state = runs == 0 ? start : states[(size_t) runs - 1];
+            return state.corrected + (tick - state.lastTime) * state.secondsPerTick;
+        }
+
+    private:
+        struct State
+        {
+            double corrected, lastTime, secondsPerTick;
+        };
+
+        double tickLength;
+        State start { 0.0, 0.0, 0.5 * tickLength };
+        std::vector<double> runTimes;
+        std::vector<State> states;
+    };
+}
+
+void sortAsJuceReads (FlatMidiFile::Track& track)
+{
+    stableSortMessages (track, [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
+    {
+        auto t1 = a.getTimeStamp();
+        auto t2 = b.getTimeStamp();
+        if (t1 < t2)  return true;
+        if (t2 < t1)  return false;
+        return a.isNoteOff() && b.isNoteOn();
+    });
+}
+
+bool FlatMidiFile::read (const void* data, size_t size)
+{
+    tracks.clear();
+    Cursor in { static_cast<const juce::uint8*> (data), size };
+    const auto header = readHeader (in);
+    if (! header)
+        return false;
+
+    timeFormat = header->timeFormat;
+    for (int t = 0; t < header->trackCount; ++t)
+    {
+        const auto type = in.read32();
+        const auto length = type ? in.read32() : std::nullopt;
+        if (! length || in.remaining < *length)
+            return false;
+        if (*type == idOf ("MTrk"))
+            tracks.push_back (readTrack (in.data, (int) *length));
+        in.data += *length;
+        in.remaining -= *length;
+    }
+    return in.remaining == 0;
+}
+
+void FlatMidiFile::convertTicksToSeconds()
+{
+    if (timeFormat == 0)
+        return;
+
+    if (timeFormat < 0)
+    {
+        const auto perSecond = -(timeFormat >> 8) * (timeFormat & 0xFF);
+        for (auto& track : tracks)
+            for (auto& m : track)
+                m.setTimeStamp (m.getTimeStamp() / perSecond);
+        return;
+    }
+
+    const TickClock clock (conversionEvents (tracks), timeFormat);
+    for (auto& track : tracks)
+        for (auto& m : track)
+            m.setTimeStamp (clock.seconds (m.getTimeStamp()));
+}
+
+int FlatMidiFile::eventCount() const noexcept
+{
+    size_t count = 0;
+    for (const auto& track : tracks)
+        count += track.size();
+    return (int) count;
+}
+
+FlatMidiFile FlatMidiFile::of (const juce::MidiFile& file)
+{
+    FlatMidiFile flat;
+    flat.timeFormat = file.getTimeFormat();
+    for (int t = 0; t < file.getNumTracks(); ++t)
+    {
+        auto& track = flat.tracks.emplace_back();
+        track.reserve ((size_t) file.getTrack (t)->getNumEvents());
+        for (auto* holder : *file.getTrack (t))
+            track.push_back (holder->message);
+    }
+    return flat;
+}
+
+} // namespace tw
