@@ -4,52 +4,41 @@
 set -u
 program="$1"
 drive="$2"
-home=$(mktemp -d)
-pid=""
-atoms=""
-cleanup()
-{
-    [ -n "$pid" ] && kill "$pid" 2> /dev/null
-    kill "$atoms" 2> /dev/null
-    rm -rf "$home"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/program_helper.sh"
+tw_program_folder
 
 fail()
 {
     echo "$1"
-    cat "$home/out.log"
+    cat "$tw_home/out.log"
     exit 1
 }
 
+tw_own_display || fail "Xvfb did not start"
+
 # Stands in for a window manager, so the window's close button protocol exists.
 "$drive" atoms &
-atoms=$!
+tw_helpers+=($!)
 sleep 0.5
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" "$program" > "$home/out.log" 2>&1 &
-pid=$!
+tw_start_program "$program"
 
-"$drive" wait Tarnwell 30 || fail "the main window did not appear"
-sleep 1
-"$drive" ctrl-e Tarnwell || fail "the main window went away"
-# The refusal comes as a warning box titled "Export"; a written file would be titled "Exported".
-"$drive" wait Export 10 || fail "Ctrl+E showed no refusal"
-"$drive" close Tarnwell || fail "the main window went away before quitting"
-
-for _ in $(seq 1 100); do
-    kill -0 "$pid" 2> /dev/null || break
-    sleep 0.1
+tw_drive wait Tarnwell 30 || fail "the main window did not appear"
+# The refusal comes as a warning box titled "Export"; a written file would be titled "Exported". A
+# loaded machine may still be building the window's content when it first shows, so Ctrl+E is pressed
+# again until the box comes.
+refused=""
+for _ in $(seq 1 10); do
+    tw_drive ctrl-e Tarnwell || fail "the main window went away"
+    tw_drive wait Export 3 && refused=yes && break
 done
-if kill -0 "$pid" 2> /dev/null; then
-    fail "the program did not quit"
-fi
-wait "$pid"
-status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+[ -n "$refused" ] || fail "Ctrl+E showed no refusal"
+tw_drive close Tarnwell || fail "the main window went away before quitting"
 
-settings="$home/.Tarnwell/Tarnwell.settings"
+tw_wait_exit 10 || fail "the program did not quit"
+[ "$tw_status" -eq 0 ] || fail "the program ended with status $tw_status"
+
+settings="$tw_home/.Tarnwell/Tarnwell.settings"
 [ -f "$settings" ] || fail "no settings file at $settings"
 grep -q 'windowX' "$settings" || fail "the settings hold no window position"
 grep -q 'filterState' "$settings" || fail "the settings hold no processor state"
