@@ -15,7 +15,12 @@
 #   running side by side on one display each drive their own program.
 # tw_own_display: starts an X server of the test's own (Xvfb) and points DISPLAY at it ($tw_xvfb is its
 #   pid): focus, stacking and keys then belong to this test alone, and the test may stop the server.
+# tw_start_shown PROGRAM: on a display of the test's own, with a stand-in window manager, starts PROGRAM
+#   and waits until its main window shows.
+# tw_fail MESSAGE: prints the message (after $tw_way when set) and the program's output; fails the test.
 # tw_wait_exit SECONDS: waits for $tw_pid to end; sets $tw_status, or returns 1 when it still runs.
+# tw_expect_saved_quit [STATUS]: waits for the program to end with STATUS (0 unless given), then checks
+#   that its settings file holds the processor state and the window position.
 
 tw_program_folder()
 {
@@ -67,6 +72,30 @@ tw_own_display()
     export DISPLAY=":$(head -n 1 "$tw_home/display")"
 }
 
+tw_fail()
+{
+    echo "${tw_way:+$tw_way: }$1"
+    cat "$tw_home/out.log" 2> /dev/null
+    exit 1
+}
+
+tw_start_shown()
+{
+    tw_own_display || tw_fail "Xvfb did not start"
+    # Stands in for a window manager, so the window's close button protocol exists: JUCE reads the
+    # atoms once, when it opens the display, so they must be there before the program starts.
+    "$drive" atoms > "$tw_home/atoms" &
+    tw_helpers+=($!)
+    local tenths=100
+    while [ "$tenths" -gt 0 ] && ! grep -q ready "$tw_home/atoms" 2> /dev/null; do
+        sleep 0.1
+        tenths=$(( tenths - 1 ))
+    done
+    grep -q ready "$tw_home/atoms" || tw_fail "the window manager's atoms were not made"
+    tw_start_program "$@"
+    tw_drive wait Tarnwell 30 || tw_fail "the main window did not appear"
+}
+
 tw_wait_exit()
 {
     local tenths=$(( $1 * 10 ))
@@ -79,4 +108,14 @@ tw_wait_exit()
     tw_status=$?
     tw_pid=""
     return 0
+}
+
+tw_expect_saved_quit()
+{
+    tw_wait_exit 15 || tw_fail "the program did not quit"
+    [ "$tw_status" -eq "${1:-0}" ] || tw_fail "the program ended with status $tw_status"
+    local settings="$tw_home/.Tarnwell/Tarnwell.settings"
+    [ -f "$settings" ] || tw_fail "no settings file at $settings"
+    grep -q 'name="filterState"' "$settings" || tw_fail "the settings hold no processor state"
+    grep -q 'name="windowX"' "$settings" || tw_fail "the settings hold no window position"
 }

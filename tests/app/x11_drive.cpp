@@ -5,7 +5,7 @@
 //   x11_drive focused <title> <seconds> waits until that window (or one inside it) has the input focus
 //   x11_drive cover                     shows a window titled Cover, focused and on top, until killed
 //   x11_drive close <title>             asks that window to close, as its close button does
-//   x11_drive atoms                     creates a window manager's atoms and holds them until killed
+//   x11_drive atoms                     creates a window manager's atoms, prints "ready", holds them until killed
 // With TW_DRIVE_PID set, only windows of that process count (JUCE marks its windows with _NET_WM_PID),
 // so that tests running side by side on one display each drive their own program.
 // Exit status 0 on success, 1 when the window never appeared (or never took the focus).
@@ -161,6 +161,10 @@ int main (int argc, char** argv)
     if (argc == 2 && std::strcmp (argv[1], "atoms") == 0)
     {
         internWindowManagerAtoms (display);
+        XSync (display, False);
+        // The atoms exist from here on; a program started after this line finds them.
+        std::printf ("ready\n");
+        std::fflush (stdout);
         for (;;)
             std::this_thread::sleep_for (std::chrono::seconds (60));
     }
