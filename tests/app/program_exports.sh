@@ -18,7 +18,7 @@ for _ in $(seq 1 10); do
     tw_drive wait Export 3 && refused=yes && break
 done
 [ -n "$refused" ] || tw_fail "Ctrl+E showed no refusal"
-tw_drive close Tarnwell || tw_fail "the main window went away before quitting"
+tw_ask_to_quit close
 
 tw_expect_saved_quit
 echo "Ctrl+E refused, the program quit and wrote its settings"

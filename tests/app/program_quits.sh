@@ -18,13 +18,7 @@ tw_start_shown "$program"
 sleep 1
 
 case "$way" in
-    close)          tw_drive close Tarnwell || tw_fail "the main window went away" ;;
-    ctrl-q)
-        # A loaded machine may still be building the window's content; the key is pressed again then.
-        for _ in $(seq 1 5); do
-            tw_drive ctrl-q Tarnwell 1 || break
-            sleep 2
-        done ;;
+    close|ctrl-q)   tw_ask_to_quit "$way" ;;
     TERM|HUP|INT)   kill -s "$way" "$tw_pid" ;;
     display)        kill "$tw_xvfb" ;;
     *)              tw_fail "unknown way" ;;

@@ -26,7 +26,7 @@ status=$?
 tw_drive focused Tarnwell 10 || tw_fail "the running window did not come to the front"
 kill -0 "$tw_pid" 2> /dev/null || tw_fail "the running program ended"
 
-tw_drive close Tarnwell
+tw_ask_to_quit close
 tw_wait_exit 15 || tw_fail "the program did not quit"
 echo "the second launch raised the running window"
 exit 0
