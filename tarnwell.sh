@@ -5,9 +5,9 @@
 #   ./tarnwell.sh install [--from BUILD]
 #                         builds Release (or takes the bundles BUILD already made) and installs them for this
 #                         user: ~/.vst3, ~/.lv2, the program under ~/.local/share/tarnwell with the command
-#                         ~/.local/bin/tarnwell and a desktop entry; replaces an earlier install
+#                         ~/.local/bin/tarnwell, a desktop entry and its icon; replaces an earlier install
 #   ./tarnwell.sh uninstall
-#                         removes what install put there, and nothing else
+#                         removes what install put there, and nothing else: the settings in ~/.Tarnwell stay
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -38,6 +38,8 @@ program_home="$data_home/tarnwell"
 install_list="$program_home/installed.txt"
 command_file="$HOME/.local/bin/tarnwell"
 desktop_file="$data_home/applications/tarnwell.desktop"
+icon_sizes=(48 256)
+icon_file() { echo "$data_home/icons/hicolor/${1}x${1}/apps/tarnwell.png"; }
 
 # Where a bundle goes, by its kind.
 destination_of() {
@@ -114,8 +116,17 @@ install_bundles() {
         installed+=("file $command_file")
         echo "installed $command_file"
 
+        local size icon
+        for size in "${icon_sizes[@]}"; do
+            icon="$(icon_file "$size")"
+            make_folder "$(dirname "$icon")"
+            cp "$here/assets/icons/tarnwell-$size.png" "$icon"
+            installed+=("file $icon")
+            echo "installed $icon"
+        done
+
         make_folder "$(dirname "$desktop_file")"
-        printf '[Desktop Entry]\nType=Application\nName=Tarnwell\nComment=Turns a plain MIDI melody into an expressive MIDI performance\nExec=%s\nTerminal=false\nCategories=AudioVideo;Audio;Midi;\n' \
+        printf '[Desktop Entry]\nType=Application\nName=Tarnwell\nComment=Turns a plain MIDI melody into an expressive MIDI performance\nExec=%s\nIcon=tarnwell\nTerminal=false\nCategories=AudioVideo;Audio;Midi;\n' \
             "$(desktop_quoted "$command_file")" > "$desktop_file"
         installed+=("file $desktop_file")
         echo "installed $desktop_file"
@@ -151,7 +162,7 @@ uninstall_bundles() {
                 esac ;;
             file)
                 case "$path" in
-                    "$command_file" | "$desktop_file") rm -f "$path" ;;
+                    "$command_file" | "$desktop_file" | "$(icon_file 48)" | "$(icon_file 256)") rm -f "$path" ;;
                     *) echo "left alone: $path"; continue ;;
                 esac ;;
             # A folder install made goes only once nothing else is in it.

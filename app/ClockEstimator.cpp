@@ -6,10 +6,53 @@
 namespace tw_app
 {
 
+double TickLine::slopeError() const noexcept
+{
+    return spread > 0.0 ? residualSd / std::sqrt (spread) : 0.0;
+}
+
+TickLine fitTickLine (const double* times, int count) noexcept
+{
+    TickLine line;
+    line.count = count;
+    if (count < 2)
+        return line;
+
+    line.meanIndex = (count - 1) * 0.5;
+    double sumTime = 0.0;
+    for (int k = 0; k < count; ++k)
+        sumTime += times[k];
+    line.meanTime = sumTime / count;
+
+    double sxy = 0.0;
+    for (int k = 0; k < count; ++k)
+    {
+        const double dx = k - line.meanIndex;
+        line.spread += dx * dx;
+        sxy += dx * (times[k] - line.meanTime);
+    }
+    line.slope = sxy / line.spread;
+
+    if (count > 2)
+    {
+        double squares = 0.0;
+        for (int k = 0; k < count; ++k)
+        {
+            const double r = times[k] - line.timeAt (k);
+            squares += r * r;
+        }
+        line.residualSd = std::sqrt (squares / (count - 2));
+    }
+    return line;
+}
+
 void ClockEstimator::reset() noexcept
 {
-    clearWindow();
+    segmentStart = segmentCount = 0;
+    fittedInterval = 0.0;
     captured = false;
+    following = true;
+    roughShown = false;
     clockState = ClockState::waiting;
 }
 
@@ -36,76 +79,153 @@ void ClockEstimator::update (ClockInput& input, bool sharedBus, double now)
         clockState = ClockState::stopped;
 }
 
+void ClockEstimator::startSegment (double t) noexcept
+{
+    segmentStart = 0;
+    segmentCount = 1;
+    segment[0] = t;
+    fittedInterval = 0.0;
+}
+
+void ClockEstimator::keepNewest (int count) noexcept
+{
+    segmentStart = (segmentStart + segmentCount - count) % segmentSize;
+    segmentCount = count;
+}
+
 void ClockEstimator::addTick (double t)
 {
     lastTick = t;
 
     if (clockState == ClockState::waiting || clockState == ClockState::stopped)
     {
-        clearWindow();
-        prevTick = t;
+        startSegment (t);
         clockState = ClockState::acquiring;
         return;
     }
 
-    const auto d = t - prevTick;
-    prevTick = t;
-
-    if (! (d >= shortestInterval && d <= longestInterval))
+    const auto d = t - tickOf (segmentCount - 1);
+    const bool outOfRange = ! (d >= shortestInterval && d <= longestInterval);
+    // A missing or doubled tick is far off the interval the line has found so far.
+    const bool offTheLine = fittedInterval > 0.0 && (d < 0.75 * fittedInterval || d > 1.25 * fittedInterval);
+    if (outOfRange || offTheLine)
     {
-        clearWindow();
+        startSegment (t);
         clockState = ClockState::acquiring;
         return;
     }
 
-    intervals[(size_t) intervalPos] = d;
-    intervalPos = (intervalPos + 1) % windowSize;
-    intervalCount = std::min (intervalCount + 1, windowSize);
+    if (segmentCount == segmentSize)
+        keepNewest (segmentSize - 1);
+    segment[(size_t) ((segmentStart + segmentCount) % segmentSize)] = t;
+    ++segmentCount;
 
-    if (acceptedRun++ < intervalsBeforeEstimate)
+    if (segmentCount - 1 <= intervalsBeforeEstimate)
+    {
+        clockState = ClockState::acquiring;
+        return;
+    }
+    estimate();
+}
+
+int ClockEstimator::fillOrdered() noexcept
+{
+    // Times relative to the stretch's first tick keep the sums well inside a double's precision.
+    const double origin = tickOf (0);
+    for (int k = 0; k < segmentCount; ++k)
+        ordered[(size_t) k] = tickOf (k) - origin;
+    return segmentCount;
+}
+
+int ClockEstimator::changeStart (int count) const noexcept
+{
+    // The tick where the new tempo began: the split that leaves the least scatter, with the ticks
+    // before it on the old line and the ticks from it on a line of their own.
+    const int older = count - changeProbe;
+    const auto line = fitTickLine (ordered.data(), older);
+    int best = older;
+    double bestCost = -1.0;
+    double onOldLine = 0.0;
+    for (int c = older; c <= count - 3; ++c)
+    {
+        if (c > older)
+        {
+            const double r = ordered[(size_t) (c - 1)] - line.timeAt (c - 1);
+            onOldLine += r * r;
+        }
+        const auto fresh = fitTickLine (ordered.data() + c, count - c);
+        const double cost = onOldLine + fresh.residualSd * fresh.residualSd * (count - c - 2);
+        if (bestCost < 0.0 || cost < bestCost)
+        {
+            bestCost = cost;
+            best = c;
+        }
+    }
+    return best;
+}
+
+bool ClockEstimator::newestTicksLeftTheLine (int count) const noexcept
+{
+    const int older = count - changeProbe;
+    const auto line = fitTickLine (ordered.data(), older);
+
+    double offset = 0.0;
+    for (int k = older; k < count; ++k)
+        offset += ordered[(size_t) k] - line.timeAt (k);
+    offset /= changeProbe;
+
+    // How far the mean of the newest ticks may stray by jitter alone, including the uncertainty of
+    // the line carried forward to them.
+    const double probeCentre = older + (changeProbe - 1) * 0.5;
+    const double lever = probeCentre - line.meanIndex;
+    const double spread = line.residualSd * std::sqrt (1.0 / changeProbe + 1.0 / older + lever * lever / line.spread);
+    return std::abs (offset) > std::max (1.0e-4, 6.0 * spread);
+}
+
+void ClockEstimator::estimate()
+{
+    int count = fillOrdered();
+    if (count >= 4 * changeProbe && newestTicksLeftTheLine (count))
+    {
+        keepNewest (count - changeStart (count));
+        following = true;
+        fittedInterval = 0.0;
+        if (segmentCount - 1 <= intervalsBeforeEstimate)
+            return;
+        count = fillOrdered();
+    }
+
+    const auto line = fitTickLine (ordered.data(), count);
+    fittedInterval = line.slope;
+    const double bpm = 60.0 / (line.slope * ticksPerQuarter);
+    const double error = bpm * line.slopeError() / line.slope;
+
+    // A clock clearly outside 20 to 300 BPM never locks. The margin covers what jitter can still
+    // move the estimate by, and a twentieth of a percent beside it, so a clock right at either end
+    // stays locked.
+    const double margin = 4.0 * error + 0.0005 * bpm;
+    if (bpm - margin > 300.0 || bpm + margin < 20.0)
     {
         clockState = ClockState::acquiring;
         return;
     }
 
-    const auto bpm = estimate (intervals.data(), intervalCount);
-    if (! captured || std::abs (bpm - shown) + 1e-9 >= hysteresisFor (shown))
-        shown = std::round (bpm * 100.0) / 100.0;
+    const double inRange = juce::jlimit (20.0, 300.0, bpm);
+    const double rounded = std::round (inRange * 100.0) / 100.0;
+    const bool precise = error <= preciseBpm;
+
+    // A shown tempo that came from a rough estimate gives way to the first precise one; a precise
+    // one moves only by the hysteresis.
+    if (! captured || (following && ! precise) || (roughShown && precise)
+        || std::abs (inRange - shown) + 1e-9 >= hysteresis)
+    {
+        shown = rounded;
+        roughShown = ! precise;
+    }
+    if (precise)
+        following = false;
     captured = true;
     clockState = ClockState::locked;
-}
-
-double ClockEstimator::hysteresisFor (double bpm) noexcept
-{
-    // A change of 25 microseconds in the mean tick interval, in BPM: twice what half a millisecond
-    // of jitter on every tick can move the mean of 96 intervals, so a steady clock holds its tempo
-    // from 30 to 300 BPM. Never less than 0.05 BPM.
-    constexpr double intervalStep = 25.0e-6;
-    return std::max (0.05, bpm * bpm * ticksPerQuarter * intervalStep / 60.0);
-}
-
-double ClockEstimator::estimate (const double* values, int count)
-{
-    std::array<double, windowSize> sorted {};
-    std::copy (values, values + count, sorted.begin());
-    const auto begin = sorted.begin();
-    const auto mid = begin + count / 2;
-    std::nth_element (begin, mid, begin + count);
-    double median = *mid;
-    if (count % 2 == 0)
-        median = (median + *std::max_element (begin, mid)) * 0.5;
-
-    double sum = 0.0;
-    int inliers = 0;
-    for (int i = 0; i < count; ++i)
-        if (values[i] >= 0.75 * median && values[i] <= 1.25 * median)
-        {
-            sum += values[i];
-            ++inliers;
-        }
-
-    const auto mean = inliers > 0 ? sum / inliers : median;
-    return juce::jlimit (20.0, 300.0, 60.0 / (mean * ticksPerQuarter));
 }
 
 } // namespace tw_app

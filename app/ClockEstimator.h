@@ -9,18 +9,44 @@ namespace tw_app
 
 enum class ClockState { waiting, acquiring, locked, stopped };
 
-/** Turns MIDI clock tick times into a tempo and a state. Runs on the message thread only. */
+/** A straight line through tick times against their index: the tick interval (slope), the mean
+    tick time, and how far the ticks scatter around the line. */
+struct TickLine
+{
+    double slope = 0.0, meanTime = 0.0, meanIndex = 0.0, spread = 0.0, residualSd = 0.0;
+    int count = 0;
+
+    double timeAt (double index) const noexcept { return meanTime + slope * (index - meanIndex); }
+    /** The standard error of the slope. */
+    double slopeError() const noexcept;
+};
+
+/** Least-squares line through `count` tick times; `times[k]` is the tick with index k. */
+TickLine fitTickLine (const double* times, int count) noexcept;
+
+/** Turns MIDI clock tick times into a tempo and a state. Runs on the message thread only.
+
+    The tempo is the slope of a least-squares line through the ticks of the current steady stretch
+    (up to eight bars), not a mean of intervals: the jitter of each tick then barely moves it, so a
+    fast clock holds one shown tempo. When the newest ticks leave that line, the tempo has changed
+    and the stretch starts again from them. */
 class ClockEstimator
 {
 public:
-    static constexpr int windowSize = 96;
     static constexpr int ticksPerQuarter = 24;
     static constexpr int intervalsBeforeEstimate = 23;
-    /** A tick may be off by up to a millisecond from its neighbour, so the accepted intervals reach
-        one millisecond past the 20 to 300 BPM intervals, and estimates are held to that range. */
-    static constexpr double shortestInterval = 60.0 / (300.0 * ticksPerQuarter) - 0.001;
-    static constexpr double longestInterval = 60.0 / (20.0 * ticksPerQuarter) + 0.001;
+    /** Ticks in the longest stretch: eight bars of 4/4. */
+    static constexpr int segmentSize = 768;
+    /** Ticks compared against the line of the ticks before them to notice a tempo change. */
+    static constexpr int changeProbe = 24;
+    /** A single interval may be off by the jitter of both its ticks, so the accepted intervals reach
+        a little past the 20 to 300 BPM intervals; the tempo itself must lie within 20 to 300 BPM. */
+    static constexpr double shortestInterval = 60.0 / (300.0 * ticksPerQuarter) - 0.0015;
+    static constexpr double longestInterval = 60.0 / (20.0 * ticksPerQuarter) + 0.0015;
     static constexpr double lossTimeout = 0.999999999999;
+    static constexpr double hysteresis = 0.05;
+    /** The standard error (BPM) below which an estimate is trusted to hold. */
+    static constexpr double preciseBpm = 0.008;
 
     void reset() noexcept;
 
@@ -30,13 +56,6 @@ public:
 
     /** One tick, as `update` takes it from the ring. */
     void addTick (double t);
-
-    /** The smallest change that replaces the shown tempo. The ticks of a steady clock still jitter,
-        and the BPM that this jitter moves the estimate by grows with the square of the tempo. */
-    static double hysteresisFor (double bpm) noexcept;
-
-    /** Median and inlier mean of the intervals, as a tempo. */
-    static double estimate (const double* intervals, int count);
 
     ClockState state() const noexcept { return clockState; }
     bool hasCaptured() const noexcept { return captured; }
@@ -48,14 +67,25 @@ public:
     }
 
 private:
-    void clearWindow() noexcept { intervalPos = intervalCount = acceptedRun = 0; }
+    void startSegment (double t) noexcept;
+    void keepNewest (int count) noexcept;
+    double tickOf (int k) const noexcept { return segment[(size_t) ((segmentStart + k) % segmentSize)]; }
+    int fillOrdered() noexcept;
+    int changeStart (int count) const noexcept;
+    bool newestTicksLeftTheLine (int count) const noexcept;
+    void estimate();
 
     ClockState clockState = ClockState::waiting;
-    std::array<double, windowSize> intervals {};
-    int intervalPos = 0, intervalCount = 0, acceptedRun = 0;
-    double prevTick = 0.0, lastTick = 0.0;
+    std::array<double, segmentSize> segment {};
+    std::array<double, segmentSize> ordered {};
+    int segmentStart = 0, segmentCount = 0;
+    double lastTick = 0.0, fittedInterval = 0.0;
     double shown = 0.0;
     bool captured = false;
+    /** At the first lock and after a tempo change, the shown tempo follows every estimate until
+        the stretch is long enough to be trusted. */
+    bool following = true;
+    bool roughShown = false;
 };
 
 } // namespace tw_app

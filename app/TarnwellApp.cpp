@@ -2,6 +2,8 @@
 
 #include "processor/Zn4RecordProcessor.h"
 
+#include <iostream>
+
 namespace tw_app
 {
 
@@ -21,17 +23,61 @@ juce::PropertiesFile::Options TarnwellApp::settingsOptions()
     return options;
 }
 
+juce::String TarnwellApp::keepUnreadableSettings (const juce::PropertiesFile& settings)
+{
+    const auto file = settings.getFile();
+    if (settings.isValidFile() || ! file.existsAsFile())
+        return {};
+    const auto kept = file.getSiblingFile (file.getFileName() + ".unreadable");
+    if (! file.copyFileTo (kept))
+        return "The settings file " + file.getFileName() + " could not be read; the program started with default settings.";
+    return "The settings file " + file.getFileName() + " could not be read; it was kept as " + kept.getFileName()
+           + " and the program started with default settings.";
+}
+
+juce::String TarnwellApp::alreadyRunningLine (bool reached)
+{
+    return reached ? "Tarnwell is already running; its window was brought to the front."
+                   : "Tarnwell is already running.";
+}
+
 TarnwellApp::TarnwellApp()
 {
     appProperties.setStorageParameters (settingsOptions());
 }
 
+bool TarnwellApp::initialiseApp()
+{
+    if (! instance.acquire())
+    {
+        std::cout << alreadyRunningLine (instance.askRunningCopyToShow()) << std::endl;
+        setApplicationReturnValue (0);
+        return false;
+    }
+    instance.listen ([this] { anotherInstanceStarted ({}); });
+    // JUCEApplication's own step adds only the macOS main menu.
+    return juce::JUCEApplicationBase::initialiseApp();
+}
+
 void TarnwellApp::initialise (const juce::String&)
 {
     auto* settings = appProperties.getUserSettings();
+    const auto unreadable = keepUnreadableSettings (*settings);
+
     const auto colour = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-    window = std::make_unique<TwStandaloneWindow> (getApplicationName(), colour, *settings);
+    window = std::make_unique<TwStandaloneWindow> ("Tarnwell", colour, *settings);
+    window->onQuitRequested = [this] { requestQuit(); };
     window->setVisible (true);
+
+    if (unreadable.isNotEmpty())
+        if (auto* processor = dynamic_cast<Zn4RecordProcessor*> (window->getAudioProcessor()))
+        {
+            processor->diagnostics->appendMessage ("settings", unreadable);
+            processor->publishDiagnostics();
+        }
+
+    quitSignals = std::make_unique<QuitSignals> ([this] { requestQuit(); });
+    displayWatch = std::make_unique<DisplayLossWatch> ([this] { saveOnLostDisplay(); });
     startTimer (100);
 }
 
@@ -60,17 +106,64 @@ void TarnwellApp::serviceMidiOutput()
     }
 }
 
+void TarnwellApp::anotherInstanceStarted (const juce::String&)
+{
+    if (window == nullptr)
+        return;
+    window->setMinimised (false);
+    window->setVisible (true);
+    window->toFront (true);
+}
+
+void TarnwellApp::saveStateOnce()
+{
+    if (stateSaved || window == nullptr)
+        return;
+    if (auto* holder = window->getPluginHolder())
+    {
+        holder->savePluginState();
+        stateSaved = true;
+    }
+}
+
+void TarnwellApp::requestQuit()
+{
+    if (quitting)
+        return;
+    quitting = true;
+    // Open dialogs and menus do not hold the quit up: the state is saved as it stands.
+    saveStateOnce();
+    quit();
+}
+
 void TarnwellApp::systemRequestedQuit()
 {
+    requestQuit();
+}
+
+void TarnwellApp::saveOnLostDisplay()
+{
+    // The process ends when this returns, without the way down through shutdown; the window's
+    // position is the one it last had.
+    saveStateOnce();
     if (window != nullptr)
-        if (auto* holder = window->getPluginHolder())
-            holder->savePluginState();
-    quit();
+    {
+        if (auto* settings = appProperties.getUserSettings())
+        {
+            settings->setValue ("windowX", window->getX());
+            settings->setValue ("windowY", window->getY());
+        }
+    }
+    appProperties.saveIfNeeded();
 }
 
 void TarnwellApp::shutdown()
 {
     stopTimer();
+    displayWatch.reset();
+    quitSignals.reset();
+    // A quit that did not come through requestQuit (JUCE's own) still keeps the state.
+    saveStateOnce();
     window.reset();
     appProperties.saveIfNeeded();
 }

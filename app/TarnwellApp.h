@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/DisplayLossWatch.h"
+#include "app/QuitSignals.h"
+#include "app/SingleInstance.h"
 #include "app/TwStandaloneWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,15 +20,31 @@ public:
 
     const juce::String getApplicationName() override { return "Tarnwell"; }
     const juce::String getApplicationVersion() override { return "1.1.0"; }
-    bool moreThanOneInstanceAllowed() override { return false; }
+    /** One copy runs at a time, but through `SingleInstance` rather than JUCE's support, which
+        cannot reach the running copy on Linux. */
+    bool moreThanOneInstanceAllowed() override { return true; }
 
+    bool initialiseApp() override;
     void initialise (const juce::String&) override;
     void shutdown() override;
-    void anotherInstanceStarted (const juce::String&) override {}
+    /** A later launch: the window comes to the front, un-minimised. */
+    void anotherInstanceStarted (const juce::String&) override;
     void systemRequestedQuit() override;
+
+    /** Every way out comes here: the close button, the Quit command, Ctrl+Q, the quit signals and
+        the system. The processor state is saved once, then the message loop stops. */
+    void requestQuit();
 
     /** The storage of the settings file. */
     static juce::PropertiesFile::Options settingsOptions();
+
+    /** A settings file that could not be read is kept beside the new one as "<name>.unreadable"
+        (one copy, replacing an earlier one); returns the diagnostics line saying so, or nothing
+        when the file was read or did not exist. */
+    static juce::String keepUnreadableSettings (const juce::PropertiesFile& settings);
+
+    /** The line a second launch prints. */
+    static juce::String alreadyRunningLine (bool reached);
 
     TwStandaloneWindow* getWindow() noexcept { return window.get(); }
 
@@ -34,9 +53,15 @@ public:
 
 private:
     void timerCallback() override { serviceMidiOutput(); }
+    void saveStateOnce();
+    void saveOnLostDisplay();
 
     juce::ApplicationProperties appProperties;
+    SingleInstance instance;
     std::unique_ptr<TwStandaloneWindow> window;
+    std::unique_ptr<QuitSignals> quitSignals;
+    std::unique_ptr<DisplayLossWatch> displayWatch;
+    bool stateSaved = false, quitting = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellApp)
 };

@@ -1,5 +1,7 @@
 #include "app/TempoController.h"
 
+#include "app/ManualTempoDialog.h"
+
 #include "processor/Zn4RecordProcessor.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -197,11 +199,16 @@ juce::String TempoController::blockerText() const
 {
     if (source != TempoSource::clock)
         return {};
+    // The console hides the Tempo button and its menu; its own controls are named instead.
+    const juce::String otherSource = consoleShown ? "turn Tempo source to File or Manual" : "switch Tempo to File or Manual";
     if (inputError.isNotEmpty())
-        return "The MIDI Clock input \"" + savedInputName
-               + "\" is not available. Choose an input from the Tempo menu, or switch Tempo to File or Manual.";
+        return "The MIDI Clock input \"" + savedInputName + "\" is not available. "
+               + (consoleShown ? "Choose another by clicking the Clock input display" : "Choose an input from the Tempo menu")
+               + ", or " + otherSource + ".";
     if (openInputId.isEmpty())
-        return "Choose a MIDI Clock input from the Tempo menu, or switch Tempo to File or Manual.";
+        return (consoleShown ? juce::String ("Choose a MIDI Clock input by clicking the Clock input display")
+                             : juce::String ("Choose a MIDI Clock input from the Tempo menu"))
+               + ", or " + otherSource + ".";
     if (clockSharesOutputBus())
         return "The MIDI Clock input is the same bus as the MIDI output. Choose a separate return bus.";
     if (clock.usable())
@@ -209,7 +216,7 @@ juce::String TempoController::blockerText() const
     switch (clock.state())
     {
         case ClockState::stopped:
-            return "MIDI Clock stopped before it locked. Start the clock in your DAW, or switch Tempo to File or Manual.";
+            return "MIDI Clock stopped before it locked. Start the clock in your DAW, or " + otherSource + ".";
         case ClockState::acquiring:
             return "Acquiring MIDI Clock. Try again in a moment.";
         case ClockState::waiting:
@@ -367,10 +374,8 @@ void TempoController::applyManualBpmResult (int result, const juce::String& type
 
 void TempoController::askManualBpm()
 {
-    auto* dialog = new juce::AlertWindow ("Manual tempo", "Beats per minute, 20 to 300.", juce::MessageBoxIconType::NoIcon);
-    dialog->addTextEditor ("bpm", bpmText (manualBpm));
-    dialog->addButton ("Set", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    auto* dialog = new ManualTempoDialog (bpmText (manualBpm));
+    dialog->onQuitRequested = onQuitRequested;
 
     std::weak_ptr<bool> guard = alive;
     juce::Component::SafePointer<juce::AlertWindow> safeDialog (dialog);

@@ -49,6 +49,8 @@ public:
     ~TempoController() override;
 
     std::function<void()> onChange;
+    /** Run when a quit key is typed into the manual-tempo dialog. */
+    std::function<void()> onQuitRequested;
 
     void showMenu (juce::Component& anchor);
     void askManualBpm();
@@ -61,6 +63,8 @@ public:
     juce::String buttonText() const;
     juce::String clockStateText() const;
     juce::String blockerText() const;
+    /** The console replaces the Tempo button and menu; the blocker texts then name its controls. */
+    void setConsoleShown (bool shown) noexcept { consoleShown = shown; }
     juce::String consoleClockText() const;
     void consoleShowDeviceMenu();
 
@@ -91,6 +95,7 @@ private:
     juce::PropertiesFile& settings;
     TempoEnvironment environment;
     TempoSource source = TempoSource::file;
+    bool consoleShown = false;
     double manualBpm = 120.0;
     juce::String savedInputId, savedInputName, openInputId, openInputName, inputError, lastButtonText;
     ClockInput clockInput;

@@ -30,11 +30,24 @@ bool isExportKey (const juce::KeyPress& key)
            && (code == 'e' || (code < 256 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == 'e'));
 }
 
+bool isQuitKey (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+    return key.getModifiers().withoutMouseButtons() == juce::ModifierKeys (juce::ModifierKeys::commandModifier)
+           && (code == 'q' || (code < 256 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == 'q'));
+}
+
+bool quitsTheProgram (const juce::KeyPress& key)
+{
+    return isQuitKey (key) || key == juce::KeyPress (juce::KeyPress::F4Key, juce::ModifierKeys::altModifier, 0);
+}
+
 TwStandaloneWindow::TwStandaloneWindow (const juce::String& title, juce::Colour colour, juce::PropertiesFile& settings)
     : juce::StandaloneFilterWindow (title, colour, &settings, false, {}, nullptr, {}, false)
 {
     tempo = std::make_unique<TempoController> (settings, TempoEnvironment::forHolder (*pluginHolder));
     tempo->onChange = [this] { onTempoChanged(); };
+    tempo->onQuitRequested = [this] { closeButtonPressed(); };
 
     tempoButton.setButtonText (tempo->buttonText());
     tempoButton.setTriggeredOnMouseDown (true);
@@ -44,6 +57,8 @@ TwStandaloneWindow::TwStandaloneWindow (const juce::String& title, juce::Colour 
     exportButton.setComponentID ("d234_export");
     exportButton.onClick = [this] { exportPerformance(); };
     juce::Component::addAndMakeVisible (exportButton);
+
+    tooltips = std::make_unique<juce::TooltipWindow> (this, 700);
 
     startTimer (250);
     resized();
@@ -100,7 +115,25 @@ bool TwStandaloneWindow::keyPressed (const juce::KeyPress& key)
         exportPerformance();
         return true;
     }
+    if (isQuitKey (key))
+    {
+        closeButtonPressed();
+        return true;
+    }
     return false;
+}
+
+void TwStandaloneWindow::closeButtonPressed()
+{
+    if (onQuitRequested)
+        onQuitRequested();
+    else
+        juce::StandaloneFilterWindow::closeButtonPressed();
+}
+
+void TwStandaloneWindow::buttonClicked (juce::Button*)
+{
+    showAppMenu();
 }
 
 void TwStandaloneWindow::timerCallback()
@@ -150,13 +183,26 @@ void TwStandaloneWindow::showAppMenu()
     menu.addItem (3, TRANS ("Load a saved state..."));
     menu.addSeparator();
     menu.addItem (4, TRANS ("Reset to default state"));
+    menu.addSeparator();
+    juce::PopupMenu::Item quitItem (TRANS ("Quit"));
+    quitItem.itemID = quitMenuItem;
+    quitItem.shortcutKeyDescription = juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0).getTextDescriptionWithIcons();
+    menu.addItem (std::move (quitItem));
 
     juce::Component::SafePointer<TwStandaloneWindow> safeThis (this);
     menu.showMenuAsync (juce::PopupMenu::Options(), [safeThis] (int result)
     {
-        if (safeThis != nullptr && result != 0)
-            safeThis->handleMenuResult (result);
+        if (safeThis != nullptr)
+            safeThis->handleAppMenuResult (result);
     });
+}
+
+void TwStandaloneWindow::handleAppMenuResult (int result)
+{
+    if (result == quitMenuItem)
+        closeButtonPressed();
+    else if (result != 0)
+        handleMenuResult (result);
 }
 
 void TwStandaloneWindow::attachConsole()
@@ -199,6 +245,10 @@ void TwStandaloneWindow::attachConsole()
 
     tempoButton.setVisible (false);
     exportButton.setVisible (false);
+    // The console shows its own tooltips; two tooltip windows would both show each tip.
+    tooltips.reset();
+    tempo->setConsoleShown (true);
+    tempo->pushToProcessor();
     if (auto* options = findOptionsButton())
         options->setVisible (false);
 }

@@ -21,6 +21,16 @@ TitleBarLayout layOutTitleBar (int titleBarHeight, int tempoTextWidth, int expor
 /** Cmd+E: the command modifier alone, with 'e' in either case. */
 bool isExportKey (const juce::KeyPress& key);
 
+/** Cmd+Q, the Quit command's key: the command modifier alone, with 'q' in either case. */
+bool isQuitKey (const juce::KeyPress& key);
+
+/** The keys that quit from anywhere in the program, also while a dialog is up: the Quit command's
+    key and Alt+F4, the close button's. */
+bool quitsTheProgram (const juce::KeyPress& key);
+
+/** The application menu's item that quits. */
+constexpr int quitMenuItem = 5;
+
 /** The program's main window: JUCE's standalone window with Tempo and Export in the title bar,
     the tempo controller, and the console's standalone hooks. */
 class TwStandaloneWindow final : public juce::StandaloneFilterWindow,
@@ -32,6 +42,15 @@ public:
 
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
+    /** The close button, Alt+F4 and the Quit command all ask the application to quit. */
+    void closeButtonPressed() override;
+
+    /** The application's quit path; without one, JUCE's (save the state, then quit). */
+    std::function<void()> onQuitRequested;
+
+    /** The Options menu of the classic editor's title bar and of the console. */
+    void showAppMenu();
+    void handleAppMenuResult (int result);
 
     void exportPerformance();
     void attachConsole();
@@ -40,16 +59,19 @@ public:
     TempoController* getTempoController() noexcept { return tempo.get(); }
     juce::TextButton& getExportButton() noexcept { return exportButton; }
     juce::TextButton& getTempoButton() noexcept { return tempoButton; }
+    /** The window's tooltips while the classic editor shows; the console brings its own. */
+    juce::TooltipWindow* getTooltipWindow() noexcept { return tooltips.get(); }
 
 private:
     void timerCallback() override;
     void onTempoChanged();
-    void showAppMenu();
+    void buttonClicked (juce::Button*) override;
     juce::Button* findOptionsButton();
 
     juce::Component::SafePointer<tw::console::TwConsolePluginEditor> attachedConsole;
     juce::TextButton tempoButton, exportButton { "Export" };
     std::unique_ptr<TempoController> tempo;
+    std::unique_ptr<juce::TooltipWindow> tooltips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TwStandaloneWindow)
 };

@@ -61,26 +61,136 @@ TEST (ClockEstimator, SteadyClockLocksOnTheTwentyFifthTickOfARun)
     EXPECT_TRUE (rig.estimator.usable());
 }
 
-TEST (ClockEstimator, JitteredSteadyClockHoldsOneShownTempo)
+namespace
 {
-    // Every tick off by up to half a millisecond either way, as a loaded machine delivers them.
-    for (double bpm : { 30.0, 60.0, 97.0, 120.0, 174.0, 233.0, 280.0, 300.0 })
+// A synthetic clock: `bpm` for `bars` bars of 4/4, then `changeTo` for two bars (when not 0), every
+// tick off by up to `jitterMs` either way (uniform), fed through the ring and the 50 ms check.
+struct ClockCase
+{
+    double bpm, jitterMs, changeTo;
+    bool locks;      // the shown tempo is locked (else it never locks)
+    double expected; // the tempo shown at the end, to within 0.05 BPM
+};
+
+constexpr int ticksPerBar = 24 * 4;
+
+struct ClockRun
+{
+    bool everLocked = false;
+    bool lockedThroughout = true; // from the fourth bar of the first tempo to its end
+    std::set<double> shownWhileSteady;
+    double shownBeforeChange = 0.0;
+    double shownAtEnd = 0.0;
+    bool lockedAtEnd = false;
+};
+
+ClockRun runClock (const ClockCase& c, int bars, juce::int64 seed)
+{
+    ClockRig rig;
+    juce::Random random (seed);
+    ClockRun run;
+    const auto jitter = [&] { return (random.nextDouble() - 0.5) * 2.0 * c.jitterMs * 0.001; };
+    auto observe = [&] { run.everLocked = run.everLocked || rig.estimator.state() == ClockState::locked; };
+
+    double beat = rig.t;
+    for (int i = 1; i <= bars * ticksPerBar; ++i)
     {
-        SCOPED_TRACE (bpm);
-        ClockRig rig;
-        juce::Random random (1234);
-        std::set<double> shown;
-        const double start = rig.t;
-        for (int i = 1; i <= 24 * 4 * 60; ++i) // sixty bars of 4/4
+        beat += tickInterval (c.bpm);
+        rig.tickAt (beat + jitter());
+        observe();
+        if (i > 4 * ticksPerBar)
         {
-            rig.tickAt (start + i * tickInterval (bpm) + (random.nextDouble() - 0.5) * 0.001);
-            if (i > 200 && rig.estimator.state() == ClockState::locked)
-                shown.insert (rig.estimator.shownBpm());
-            ASSERT_FALSE (i > 200 && rig.estimator.state() != ClockState::locked) << "tick " << i;
+            run.lockedThroughout = run.lockedThroughout && rig.estimator.state() == ClockState::locked;
+            run.shownWhileSteady.insert (rig.estimator.shownBpm());
         }
-        EXPECT_EQ (shown.size(), 1u);
-        EXPECT_NEAR (*shown.begin(), bpm, ClockEstimator::hysteresisFor (bpm));
     }
+    run.shownBeforeChange = rig.estimator.shownBpm();
+
+    if (c.changeTo > 0.0)
+        for (int i = 1; i <= 2 * ticksPerBar; ++i)
+        {
+            beat += tickInterval (c.changeTo);
+            rig.tickAt (beat + jitter());
+            observe();
+        }
+    run.shownAtEnd = rig.estimator.shownBpm();
+    run.lockedAtEnd = rig.estimator.state() == ClockState::locked;
+    return run;
+}
+} // namespace
+
+TEST (ClockEstimator, SyntheticClocksShowTheirTrueTempo)
+{
+    const ClockCase cases[] = {
+        // Steady clocks with half a millisecond of jitter on every tick, across the whole range:
+        // one shown tempo for sixty bars, within 0.05 BPM.
+        { 20.0, 0.5, 0.0, true, 20.0 },
+        { 30.0, 0.5, 0.0, true, 30.0 },
+        { 97.0, 0.5, 0.0, true, 97.0 },
+        { 120.0, 0.5, 0.0, true, 120.0 },
+        { 174.0, 0.5, 0.0, true, 174.0 },
+        { 233.0, 0.5, 0.0, true, 233.0 },
+        { 280.0, 0.5, 0.0, true, 280.0 },
+        { 300.0, 0.5, 0.0, true, 300.0 },
+        // Real changes: followed within two bars.
+        { 120.0, 0.5, 120.1, true, 120.1 },
+        { 174.0, 0.5, 174.25, true, 174.25 },
+        { 300.0, 0.5, 299.5, true, 299.5 },
+        { 60.0, 0.5, 64.0, true, 64.0 },
+        { 120.0, 0.0, 120.1, true, 120.1 },
+        // Outside 20 to 300 BPM: never locked, jittered or not.
+        { 19.9, 0.5, 0.0, false, 0.0 },
+        { 19.9, 0.0, 0.0, false, 0.0 },
+        { 310.0, 0.5, 0.0, false, 0.0 },
+        { 310.0, 0.0, 0.0, false, 0.0 },
+    };
+
+    for (const auto& c : cases)
+        for (juce::int64 seed : { 1, 2, 3 })
+        {
+            SCOPED_TRACE (juce::String (c.bpm) + " BPM, +-" + juce::String (c.jitterMs) + " ms, then "
+                          + juce::String (c.changeTo) + ", seed " + juce::String (seed));
+            const int bars = c.changeTo > 0.0 ? 8 : 64;
+            const auto run = runClock (c, bars, seed);
+
+            if (! c.locks)
+            {
+                EXPECT_FALSE (run.everLocked);
+                continue;
+            }
+            EXPECT_TRUE (run.lockedThroughout);
+            EXPECT_TRUE (run.lockedAtEnd);
+            EXPECT_NEAR (run.shownBeforeChange, c.bpm, 0.05 + 1e-9);
+            EXPECT_NEAR (run.shownAtEnd, c.expected, 0.05 + 1e-9);
+            if (c.changeTo == 0.0)
+                EXPECT_EQ (run.shownWhileSteady.size(), 1u);
+        }
+}
+
+TEST (ClockEstimator, TheBlockerOfAClockOutsideTheRangeIsTheAcquiringOne)
+{
+    // A 310 BPM clock keeps acquiring; a lock captured before it stays the tempo sent on.
+    ClockRig rig;
+    rig.ticks (200, tickInterval (150.0));
+    ASSERT_EQ (rig.estimator.state(), ClockState::locked);
+    rig.ticks (400, tickInterval (310.0));
+    EXPECT_EQ (rig.estimator.state(), ClockState::acquiring);
+    EXPECT_FALSE (rig.estimator.usable());
+    EXPECT_DOUBLE_EQ (rig.estimator.shownBpm(), 150.0);
+}
+
+TEST (ClockEstimator, TheLineThroughTicksGivesTheirIntervalAndScatter)
+{
+    const double straight[] = { 1.0, 1.5, 2.0, 2.5, 3.0 };
+    const auto line = tw_app::fitTickLine (straight, 5);
+    EXPECT_DOUBLE_EQ (line.slope, 0.5);
+    EXPECT_DOUBLE_EQ (line.timeAt (4), 3.0);
+    EXPECT_NEAR (line.slopeError(), 0.0, 1e-12);
+
+    const double scattered[] = { 0.0, 1.1, 1.9, 3.1, 3.9 };
+    const auto noisy = tw_app::fitTickLine (scattered, 5);
+    EXPECT_NEAR (noisy.slope, 0.98, 1e-12);
+    EXPECT_GT (noisy.slopeError(), 0.0);
 }
 
 TEST (ClockEstimator, SmallChangesStayAndLargerOnesReplaceTheShownTempo)

@@ -1,3 +1,4 @@
+#include "app/ManualTempoDialog.h"
 #include "app/TarnwellApp.h"
 #include "app/TwStandaloneWindow.h"
 #include "console/TwConsolePluginEditor.h"
@@ -97,6 +98,19 @@ struct WindowRig
     Zn4RecordProcessor& processor() { return *dynamic_cast<Zn4RecordProcessor*> (window->getAudioProcessor()); }
 
     static void pump (int ms = 100) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    // A left click on a component of a visible window, through the window's peer as from the system.
+    static void clickThroughPeer (juce::Component& window, juce::Component& target)
+    {
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto where = window.getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+        const auto time = juce::Time::getCurrentTime().toMilliseconds();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where,
+                                juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, time);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, juce::ModifierKeys(), 0.0f, 0.0f, time + 20);
+        pump();
+    }
 
     static juce::AlertWindow* alert (const juce::String& title)
     {
@@ -295,4 +309,150 @@ TEST (TarnwellApp, NamesTheMidiOutputOnceAndWritesItsSettingsOnTheWayOut)
     for (auto key : { "d227.tempoSource", "windowX", "windowY", "audioSetup" })
         EXPECT_TRUE (keys.contains (key)) << key;
     file.getParentDirectory().deleteRecursively();
+}
+
+TEST (StandaloneWindow, QuitKeysAreCommandQAndAltF4)
+{
+    using juce::KeyPress;
+    using juce::ModifierKeys;
+    struct Case { KeyPress key; bool quitCommand, quits; };
+    const Case cases[] = {
+        { KeyPress ('q', ModifierKeys::commandModifier, 0), true, true },
+        { KeyPress ('Q', ModifierKeys::commandModifier, 0), true, true },
+        { KeyPress ('q', ModifierKeys::commandModifier | ModifierKeys::shiftModifier, 0), false, false },
+        { KeyPress ('q', 0, 0), false, false },
+        { KeyPress (KeyPress::F4Key, ModifierKeys::altModifier, 0), false, true },
+        { KeyPress (KeyPress::F4Key, 0, 0), false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.key.getTextDescription());
+        EXPECT_EQ (tw_app::isQuitKey (c.key), c.quitCommand);
+        EXPECT_EQ (tw_app::quitsTheProgram (c.key), c.quits);
+    }
+}
+
+TEST (StandaloneWindow, CloseButtonQuitKeyAndQuitItemAllAskTheApplicationToQuit)
+{
+    WindowRig rig;
+    int asked = 0;
+    rig.window->onQuitRequested = [&] { ++asked; };
+    rig.window->setVisible (true);
+
+    WindowRig::clickThroughPeer (*rig.window, *rig.window->getCloseButton());
+    EXPECT_EQ (asked, 1);
+
+    EXPECT_TRUE (rig.window->keyPressed (juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ (asked, 2);
+
+    rig.window->handleAppMenuResult (tw_app::quitMenuItem);
+    EXPECT_EQ (asked, 3);
+
+    // A dismissed menu does nothing.
+    rig.window->handleAppMenuResult (0);
+    EXPECT_EQ (asked, 3);
+}
+
+TEST (StandaloneWindow, TheManualTempoDialogLetsTheProgramQuit)
+{
+    WindowRig rig;
+    int asked = 0;
+    rig.window->onQuitRequested = [&] { ++asked; };
+    rig.window->setVisible (true);
+    rig.window->getTempoController()->askManualBpm();
+    WindowRig::pump();
+    auto* dialog = dynamic_cast<tw_app::ManualTempoDialog*> (WindowRig::alert ("Manual tempo"));
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_TRUE (dialog->isCurrentlyModal());
+
+    // The dialog blocks the window, except for its close button.
+    EXPECT_TRUE (rig.window->getTempoButton().isCurrentlyBlockedByAnotherModalComponent());
+    auto* close = rig.window->getCloseButton();
+    ASSERT_NE (close, nullptr);
+    EXPECT_FALSE (close->isCurrentlyBlockedByAnotherModalComponent());
+
+    // A click on the close button reaches it through the window's peer, as a real one does.
+    WindowRig::clickThroughPeer (*rig.window, *close);
+    EXPECT_EQ (asked, 1);
+
+    // Alt+F4 and Ctrl+Q typed into the dialog quit too; other keys stay the dialog's.
+    EXPECT_TRUE (dialog->keyPressed (juce::KeyPress (juce::KeyPress::F4Key, juce::ModifierKeys::altModifier, 0)));
+    EXPECT_TRUE (dialog->keyPressed (juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ (asked, 3);
+    EXPECT_TRUE (dialog->isCurrentlyModal());
+}
+
+TEST (StandaloneWindow, TheClassicEditorsExportTooltipHasATooltipWindow)
+{
+    WindowRig rig;
+    rig.window->attachConsole();
+    rig.window->refreshExportButton();
+    const bool console = dynamic_cast<tw::console::TwConsolePluginEditor*> (rig.processor().getActiveEditor()) != nullptr;
+    if (console)
+    {
+        // The console has tooltips of its own; a second window would show each tip twice.
+        EXPECT_EQ (rig.window->getTooltipWindow(), nullptr);
+        return;
+    }
+    // The tooltip window shows the tips of the components in the window it belongs to.
+    auto* tips = rig.window->getTooltipWindow();
+    ASSERT_NE (tips, nullptr);
+    EXPECT_EQ (tips->getParentComponent(), rig.window.get());
+    EXPECT_EQ (rig.window->getExportButton().getTooltip(), "Perform first, then Export writes that performance.");
+}
+
+TEST (StandaloneWindow, ClassicWindowKeepsItsTooltipWindowUntilAConsoleIsAttached)
+{
+    // Whatever editor the environment builds, a console attached later takes the tooltips over.
+    WindowRig rig;
+    const bool console = dynamic_cast<tw::console::TwConsolePluginEditor*> (rig.processor().getActiveEditor()) != nullptr;
+    EXPECT_NE (rig.window->getTooltipWindow(), nullptr);
+    rig.window->attachConsole();
+    EXPECT_EQ (rig.window->getTooltipWindow() == nullptr, console);
+}
+
+TEST (TarnwellApp, AnUnreadableSettingsFileIsKeptBesideTheNewOne)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("unreadable");
+    const auto file = folder.getChildFile ("Tarnwell.settings");
+    const auto kept = folder.getChildFile ("Tarnwell.settings.unreadable");
+
+    struct Case { const char* name; const char* content; bool keeps; };
+    const Case cases[] = {
+        { "garbage", "\x01\x02 not a settings file at all", true },
+        { "empty", "", true },
+        { "truncated", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"windowX\" val=", true },
+        { "readable", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"windowX\" val=\"10\"/>\n</PROPERTIES>\n", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        // An earlier copy is replaced: one copy only.
+        ASSERT_TRUE (kept.replaceWithText ("an older unreadable file"));
+        ASSERT_TRUE (file.replaceWithText (c.content, false, false, nullptr));
+
+        juce::PropertiesFile settings (file, tw_app::TarnwellApp::settingsOptions());
+        const auto note = tw_app::TarnwellApp::keepUnreadableSettings (settings);
+        if (c.keeps)
+        {
+            EXPECT_EQ (note, "The settings file Tarnwell.settings could not be read; it was kept as "
+                             "Tarnwell.settings.unreadable and the program started with default settings.");
+            EXPECT_EQ (kept.loadFileAsString(), juce::String (c.content));
+        }
+        else
+        {
+            EXPECT_TRUE (note.isEmpty());
+            EXPECT_EQ (kept.loadFileAsString(), "an older unreadable file");
+        }
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2);
+    }
+
+    // No file at all is a first start, not an unreadable one.
+    folder.deleteRecursively();
+    juce::PropertiesFile fresh (file, tw_app::TarnwellApp::settingsOptions());
+    EXPECT_TRUE (tw_app::TarnwellApp::keepUnreadableSettings (fresh).isEmpty());
+    folder.deleteRecursively();
 }

@@ -258,3 +258,52 @@ TEST (TempoController, ManualDialogSetsOnlyWhileTheControllerLives)
     EXPECT_EQ (rig.settings->getValue ("d227.manualBpm"), "20.00");
     EXPECT_EQ (dialog(), nullptr);
 }
+
+TEST (TempoController, BlockersNameTheConsolesControlsWhileTheConsoleShows)
+{
+    // The console hides the Tempo button and its menu, so its blockers point at the Tempo source
+    // knob and the Clock input display instead.
+    struct Case
+    {
+        const char* savedInput;     // saved clock input, empty for none
+        bool inputPresent;          // the saved input exists
+        bool stopBeforeLock;        // a few ticks, then silence
+        const char* classic;
+        const char* console;
+    };
+    const Case cases[] = {
+        { "", false, false,
+          "Choose a MIDI Clock input from the Tempo menu, or switch Tempo to File or Manual.",
+          "Choose a MIDI Clock input by clicking the Clock input display, or turn Tempo source to File or Manual." },
+        { "DAW Sync", false, false,
+          "The MIDI Clock input \"DAW Sync\" is not available. Choose an input from the Tempo menu, or switch Tempo to File or Manual.",
+          "The MIDI Clock input \"DAW Sync\" is not available. Choose another by clicking the Clock input display, or turn Tempo source to File or Manual." },
+        { "DAW Sync", true, true,
+          "MIDI Clock stopped before it locked. Start the clock in your DAW, or switch Tempo to File or Manual.",
+          "MIDI Clock stopped before it locked. Start the clock in your DAW, or turn Tempo source to File or Manual." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.classic);
+        TempoRig rig;
+        if (c.inputPresent)
+            rig.inputs.add (juce::MidiDeviceInfo ("DAW Sync", "24-0"));
+        rig.settings->setValue ("d227.tempoSource", "clock");
+        if (juce::String (c.savedInput).isNotEmpty())
+        {
+            rig.settings->setValue ("d227.clockInputId", "24-0");
+            rig.settings->setValue ("d227.clockInputName", c.savedInput);
+        }
+        auto& tempo = rig.start();
+        if (c.stopBeforeLock)
+        {
+            rig.clock (120.0, 5);
+            rig.now += 2.0;
+            tempo.tick();
+        }
+        EXPECT_EQ (rig.processor.appTempoBlocker, c.classic);
+        tempo.setConsoleShown (true);
+        tempo.pushToProcessor();
+        EXPECT_EQ (rig.processor.appTempoBlocker, c.console);
+    }
+}

@@ -1,9 +1,14 @@
 // Drives the program's windows under Xvfb the way a user would, with plain Xlib:
 //   x11_drive wait <title> <seconds>    waits until a window of that title is shown
 //   x11_drive ctrl-e <title>            presses Ctrl+E in that window
+//   x11_drive ctrl-q <title>            presses Ctrl+Q in that window
+//   x11_drive focused <title> <seconds> waits until that window (or one inside it) has the input focus
+//   x11_drive cover                     shows a window titled Cover, focused and on top, until killed
 //   x11_drive close <title>             asks that window to close, as its close button does
-//   x11_drive atoms                     creates a window manager's atoms and holds them until killed
-// Exit status 0 on success, 1 when the window never appeared.
+//   x11_drive atoms                     creates a window manager's atoms, prints "ready", holds them until killed
+// With TW_DRIVE_PID set, only windows of that process count (JUCE marks its windows with _NET_WM_PID),
+// so that tests running side by side on one display each drive their own program.
+// Exit status 0 on success, 1 when the window never appeared (or never took the focus).
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -40,9 +45,30 @@ std::string titleOf (Display* display, Window window)
     return title;
 }
 
+long pidOf (Display* display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                            &type, &format, &count, &after, &data) == Success && data != nullptr)
+    {
+        if (count == 1 && format == 32)
+            pid = (long) *reinterpret_cast<unsigned long*> (data);
+        XFree (data);
+    }
+    return pid;
+}
+
 Window find (Display* display, Window parent, const std::string& title)
 {
-    if (titleOf (display, parent) == title)
+    static const char* wantedPid = std::getenv ("TW_DRIVE_PID");
+    XWindowAttributes attributes {};
+    if (titleOf (display, parent) == title
+        && (wantedPid == nullptr || *wantedPid == 0 || pidOf (display, parent) == std::atol (wantedPid))
+        && XGetWindowAttributes (display, parent, &attributes) != 0 && attributes.map_state == IsViewable)
         return parent;
     Window root = 0, up = 0, *children = nullptr;
     unsigned int count = 0;
@@ -77,10 +103,61 @@ void sendKey (Display* display, Window window, int type, KeySym key, unsigned in
     event.keycode = XKeysymToKeycode (display, key);
     XSendEvent (display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, reinterpret_cast<XEvent*> (&event));
 }
+
+void pressWithControl (Display* display, Window window, KeySym key)
+{
+    // JUCE tracks Ctrl from the Control key's own press, as from a real keyboard.
+    XSetInputFocus (display, window, RevertToParent, CurrentTime);
+    XSync (display, False);
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    sendKey (display, window, KeyPress, XK_Control_L, 0);
+    sendKey (display, window, KeyPress, key, ControlMask);
+    sendKey (display, window, KeyRelease, key, ControlMask);
+    sendKey (display, window, KeyRelease, XK_Control_L, ControlMask);
+}
+
+bool isInside (Display* display, Window inner, Window outer)
+{
+    for (Window w = inner; w != 0 && w != PointerRoot;)
+    {
+        if (w == outer)
+            return true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, w, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree (children);
+        if (parent == root)
+            return false;
+        w = parent;
+    }
+    return false;
+}
+
+// A plain window over everything else that takes the focus, as another program's would.
+[[noreturn]] void cover (Display* display)
+{
+    const auto screen = DefaultScreen (display);
+    const Window window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 400, 300, 0,
+                                               BlackPixel (display, screen), WhitePixel (display, screen));
+    XStoreName (display, window, "Cover");
+    XMapRaised (display, window);
+    XSync (display, False);
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    XSetInputFocus (display, window, RevertToParent, CurrentTime);
+    XSync (display, False);
+    for (;;)
+        std::this_thread::sleep_for (std::chrono::seconds (60));
+}
 } // namespace
+
+// Windows come and go while the tree is walked; a request on one that just went is not an error here.
+int ignoreErrors (Display*, XErrorEvent*) { return 0; }
 
 int main (int argc, char** argv)
 {
+    XSetErrorHandler (ignoreErrors);
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
     {
@@ -90,12 +167,18 @@ int main (int argc, char** argv)
     if (argc == 2 && std::strcmp (argv[1], "atoms") == 0)
     {
         internWindowManagerAtoms (display);
+        XSync (display, False);
+        // The atoms exist from here on; a program started after this line finds them.
+        std::printf ("ready\n");
+        std::fflush (stdout);
         for (;;)
             std::this_thread::sleep_for (std::chrono::seconds (60));
     }
+    if (argc == 2 && std::strcmp (argv[1], "cover") == 0)
+        cover (display);
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: x11_drive atoms | wait|ctrl-e|close <title> [seconds]\n");
+        std::fprintf (stderr, "usage: x11_drive atoms | cover | wait|ctrl-e|ctrl-q|close|focused <title> [seconds]\n");
         return 2;
     }
 
@@ -119,16 +202,26 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    if (command == "ctrl-e")
+    if (command == "ctrl-e" || command == "ctrl-q")
     {
-        // JUCE tracks Ctrl from the Control key's own press, as from a real keyboard.
-        XSetInputFocus (display, window, RevertToParent, CurrentTime);
-        XSync (display, False);
-        std::this_thread::sleep_for (std::chrono::milliseconds (200));
-        sendKey (display, window, KeyPress, XK_Control_L, 0);
-        sendKey (display, window, KeyPress, XK_e, ControlMask);
-        sendKey (display, window, KeyRelease, XK_e, ControlMask);
-        sendKey (display, window, KeyRelease, XK_Control_L, ControlMask);
+        pressWithControl (display, window, command == "ctrl-e" ? XK_e : XK_q);
+    }
+    else if (command == "focused")
+    {
+        for (;;)
+        {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus (display, &focus, &revert);
+            if (isInside (display, focus, window))
+                break;
+            if (std::chrono::steady_clock::now() >= deadline)
+            {
+                XCloseDisplay (display);
+                return 1;
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        }
     }
     else if (command == "close")
     {

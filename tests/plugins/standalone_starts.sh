@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
-# Starts the standalone program with a private settings folder and checks it is still up after a few seconds.
+# Starts the standalone program with a private settings folder and lock and checks it is still up after a
+# few seconds.
 set -u
 program="$1"
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../app/program_helper.sh"
+tw_program_folder
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" "$program" > "$home/out.log" 2>&1 &
-pid=$!
+tw_start_program "$program"
 sleep 4
-if ! kill -0 "$pid" 2> /dev/null; then
+if ! kill -0 "$tw_pid" 2> /dev/null; then
     echo "the program exited early:"
-    cat "$home/out.log"
+    cat "$tw_home/out.log"
     exit 1
 fi
-kill "$pid"
-wait "$pid" 2> /dev/null
 echo "the program ran"
 exit 0

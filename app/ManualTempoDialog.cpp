@@ -1,0 +1,34 @@
+#include "app/ManualTempoDialog.h"
+
+#include "app/TwStandaloneWindow.h"
+
+namespace tw_app
+{
+
+ManualTempoDialog::ManualTempoDialog (const juce::String& bpmText)
+    : juce::AlertWindow ("Manual tempo", "Beats per minute, 20 to 300.", juce::MessageBoxIconType::NoIcon)
+{
+    addTextEditor ("bpm", bpmText);
+    addButton ("Set", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+}
+
+bool ManualTempoDialog::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    if (target == nullptr)
+        return false;
+    auto* window = target->findParentComponentOfClass<juce::DocumentWindow>();
+    return window != nullptr && target == window->getCloseButton();
+}
+
+bool ManualTempoDialog::keyPressed (const juce::KeyPress& key)
+{
+    if (quitsTheProgram (key) && onQuitRequested)
+    {
+        onQuitRequested();
+        return true;
+    }
+    return juce::AlertWindow::keyPressed (key);
+}
+
+} // namespace tw_app

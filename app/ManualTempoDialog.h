@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace tw_app
+{
+
+/** The manual-tempo dialog: a BPM field with Set and Cancel. While it is up, the program can still
+    be quit: the close buttons of the program's windows take clicks, and the quit keys (Cmd+Q,
+    Alt+F4) typed into the dialog quit. */
+class ManualTempoDialog final : public juce::AlertWindow
+{
+public:
+    explicit ManualTempoDialog (const juce::String& bpmText);
+
+    std::function<void()> onQuitRequested;
+
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ManualTempoDialog)
+};
+
+} // namespace tw_app
