@@ -2,7 +2,7 @@
 
 import math
 
-from .events import FOLLOW, SETUP, quantise
+from .events import FOLLOW, SETUP, quantise, round_micro
 
 EXPRESSION_STEP = 0.05
 CONTOUR_STEP = 0.02
@@ -41,7 +41,7 @@ def emit_expression(events, channel, start, end, expression, kind="expression"):
     dip, sin, pi = EXPRESSION_DIP * expression, math.sin, math.pi
     k = 1
     while True:
-        t = round(start + k * EXPRESSION_STEP, 6)
+        t = round_micro(start + k * EXPRESSION_STEP)
         if t >= end:
             return
         value = round(127 * (1 - dip * (1 - sin(pi * ((t - start) / length)))))
@@ -68,7 +68,7 @@ def _emit_envelope(events, start, end, shape, text, release_value):
     held = attack + decay
     k = 1
     while True:
-        t = round(start + k * CONTOUR_STEP, 6)
+        t = round_micro(start + k * CONTOUR_STEP)
         if t >= stop:
             break
         since = t - start

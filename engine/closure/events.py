@@ -14,8 +14,28 @@ RELEASE, SETUP, ONSET, FOLLOW = 0, 1, 2, 3
 BEND_CENTRE = 8192
 
 
+# 2**40 microseconds, twelve days and more: below it, x * 1e6 is off the exact
+# product by far less than the margin round_micro leaves around a half.
+_ROUNDING_LIMIT = 1099511627776.0
+
+
+def round_micro(x):
+    """round(x, 6) for an x above 0, at a fraction of its cost. Rounding x * 1e6
+    to a whole number gives the same count of microseconds as round() unless
+    the product lies within a hair of a half, where round() itself decides;
+    and that count divided by 1e6 is the double nearest to it, as round() gives."""
+    y = x * 1e6
+    if y < _ROUNDING_LIMIT:
+        whole = round(y)
+        if -0.499 < y - whole < 0.499:
+            return whole / 1e6
+    return round(x, 6)
+
+
 def quantise(seconds):
     """Event times are kept to the microsecond, never before the first note."""
+    if seconds > 0.0:
+        return round_micro(seconds)
     return round(max(seconds, 0.0), 6)
 
 

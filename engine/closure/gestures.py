@@ -4,7 +4,7 @@ bend), vibrato and fall-off, sampled into bend events."""
 import math
 from bisect import bisect_left
 
-from .events import BEND_CENTRE, FOLLOW, SETUP, bend_value, quantise
+from .events import BEND_CENTRE, FOLLOW, SETUP, bend_value, quantise, round_micro
 
 SLIDE_SECONDS = 0.09
 EFFECT_SLIDE_SECONDS = 0.12
@@ -111,7 +111,7 @@ def emit_bends(events, note, g, bend_range, step):
     samples = []
     k = 1
     while True:
-        t = round(start + k * step, 6)
+        t = round_micro(start + k * step)
         if t >= end:
             break
         samples.append(t)
