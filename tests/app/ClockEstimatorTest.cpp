@@ -163,7 +163,9 @@ TEST (ClockEstimator, SyntheticClocksShowTheirTrueTempo)
             EXPECT_NEAR (run.shownBeforeChange, c.bpm, 0.05 + 1e-9);
             EXPECT_NEAR (run.shownAtEnd, c.expected, 0.05 + 1e-9);
             if (c.changeTo == 0.0)
+            {
                 EXPECT_EQ (run.shownWhileSteady.size(), 1u);
+            }
         }
 }
 

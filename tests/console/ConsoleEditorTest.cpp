@@ -202,10 +202,10 @@ TEST_F (ConsoleEditorTest, NoTextIsWiderThanItsBoxAtAnyStep)
 
                     EXPECT_GE (set.left, box.area.getX() - 0.01f) << box.name << " '" << set.text << "' step " << step;
                     EXPECT_LE (set.left + width, box.area.getRight() + 0.01f) << box.name << " '" << set.text << "' step " << step;
-                    const bool shown = box.name == juce::String ("lcd ") + variant.lcd
+                    const bool whole = box.name == juce::String ("lcd ") + variant.lcd
                                     && set.text == juce::String::fromUTF8 (variant.text);
-                    EXPECT_TRUE (shown || ! set.text.contains (ellipsis)) << box.name << " '" << set.text << "' step " << step;
-                    found = found || shown;
+                    EXPECT_TRUE (whole || ! set.text.contains (ellipsis)) << box.name << " '" << set.text << "' step " << step;
+                    found = found || whole;
                 }
             }
 
@@ -309,9 +309,13 @@ TEST_F (ConsoleEditorTest, OnlyStepsThatFitTheScreenAreOffered)
 
     int tips = 0;
     for (auto* hotspot : view.getHotspots())
+    {
         if (hotspot->getTitle() == "Button window_larger" && ++tips > 0)
+        {
             EXPECT_TRUE (hotspot->getTooltip().contains ("Only the sizes that fit this screen are offered"))
                 << hotspot->getTooltip();
+        }
+    }
     EXPECT_EQ (tips, 1);
 }
 

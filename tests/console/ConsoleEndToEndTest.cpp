@@ -149,6 +149,8 @@ TEST (ConsoleEndToEnd, AClickedPerformPaintsItsStateAndLeavesTheWindowLive)
         ASSERT_NE (console, nullptr);
 
         auto& view = console->getView();
+        // A screen with room for a larger step than the test display offers.
+        view.workArea = [] { return std::optional<juce::Rectangle<float>> ({ 0.0f, 0.0f, 2560.0f, 1440.0f }); };
         auto& canvas = view.getCanvas();
         const int performIndex = indexOfButton ("perform");
         int performingPaints = 0;

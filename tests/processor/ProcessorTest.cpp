@@ -321,7 +321,7 @@ TEST_F (Processor, RefusedStateKeepsTheCurrentSettings)
 
     // Bytes that are not UTF-8 (a Latin-1 letter, a sequence cut short, a stray continuation byte)
     // are refused before any text is made of them.
-    for (const std::string bytes : { std::string ("<BrisvaleState schemaVersion=\"2\">caf\xe9</BrisvaleState>"),
+    for (const std::string& bytes : { std::string ("<BrisvaleState schemaVersion=\"2\">caf\xe9</BrisvaleState>"),
                                      std::string ("<BrisvaleState/>\xc3"), std::string ("\x80<BrisvaleState/>") })
     {
         processor->setStateInformation (bytes.data(), (int) bytes.size());
