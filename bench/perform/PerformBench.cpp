@@ -1,6 +1,7 @@
 #include "processor/perform/HelperProcess.h"
 #include "processor/perform/PerformRetime.h"
 #include "processor/Zn4RecordProcessor.h"
+#include "tests/DemoMelody.h"
 #include "tests/PerformAndWait.h"
 
 #include <benchmark/benchmark.h>
@@ -19,13 +20,7 @@ void writeMelody (const juce::File& file, int count)
         track.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) (60 + i % 50)), i * 240.0);
         track.addEvent (juce::MidiMessage::noteOff (1, pitch), i * 240.0 + 200.0);
     }
-    track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out, 1);
+    tw::test::writeTrack (file, track);
 }
 
 const juce::File contents (TW_BUNDLE_CONTENTS);

@@ -44,7 +44,7 @@ inline void writeGeneratedPhrase (const juce::File& file, int noteCount, bool de
         beat += (random.nextInt (3) + 1) * 0.5; // a breath
     }
 
-    writeOneTrack (file, track);
+    writeTrack (file, track);
 }
 
 } // namespace tw::test

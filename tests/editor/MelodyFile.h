@@ -1,21 +1,11 @@
 #pragma once
 
+#include "tests/DemoMelody.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace tw::test
 {
-
-// Writes one track as a Standard MIDI File at 480 ticks per quarter, replacing the file.
-inline void writeOneTrack (const juce::File& file, juce::MidiMessageSequence& track)
-{
-    track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out);
-}
 
 // A one-track MIDI file at 120 BPM, 480 ticks per quarter: one quarter note per pitch, each held for 90%.
 inline void writeMelody (const juce::File& file, const juce::Array<int>& pitches)
@@ -27,7 +17,7 @@ inline void writeMelody (const juce::File& file, const juce::Array<int>& pitches
         track.addEvent (juce::MidiMessage::noteOn (1, pitches[i], (juce::uint8) (70 + (i * 7) % 40)), i * 480.0);
         track.addEvent (juce::MidiMessage::noteOff (1, pitches[i]), i * 480.0 + 432.0);
     }
-    writeOneTrack (file, track);
+    writeTrack (file, track);
 }
 
 inline const juce::Array<int>& twelvePitches()
