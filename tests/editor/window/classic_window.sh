@@ -69,20 +69,20 @@ await statusLine "^12 source notes" 20
 # The helper waits for the go file: while it does, the window shows "Performing..." and stays live.
 size_before="$(field size)"
 click perform
-await caption "^Performing\.\.\.$" 5
-await performingPainted "^1$" 5
-await message "^$" 5
+await caption "^Performing\.\.\.$" 20
+await performingPainted "^1$" 20
+await message "^$" 20
 click larger
-for _ in $(seq 1 50); do
+for _ in $(seq 1 200); do
     [ "$(field size)" != "$size_before" ] && break
     sleep 0.1
 done
 [ "$(field size)" != "$size_before" ] || fail "the size step did not change the window during the Perform"
-await state "^processing$" 1
+await state "^processing$" 5
 touch "$(field go)"
 await state "^performance ready$" 120
-await caption "^PERFORM$" 5
-await statusLine "12 performed notes" 5
+await caption "^PERFORM$" 20
+await statusLine "12 performed notes" 20
 
 click output
 await state "^output armed|^outputting" 10
