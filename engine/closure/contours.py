@@ -2,7 +2,7 @@
 
 import math
 
-from .events import FOLLOW, SETUP, quantise, round_micro
+from .events import FOLLOW, ROUNDING_LIMIT, SETUP, quantise
 
 EXPRESSION_STEP = 0.05
 CONTOUR_STEP = 0.02
@@ -41,7 +41,13 @@ def emit_expression(events, channel, start, end, expression, kind="expression"):
     dip, sin, pi = EXPRESSION_DIP * expression, math.sin, math.pi
     k = 1
     while True:
-        t = round_micro(start + k * EXPRESSION_STEP)
+        # round_micro inlined: a call per sample costs more than the sample's own work.
+        x = start + k * EXPRESSION_STEP
+        y = x * 1e6
+        if y < ROUNDING_LIMIT and -0.499 < y - (w := round(y)) < 0.499:
+            t = w / 1e6
+        else:
+            t = round(x, 6)
         if t >= end:
             return
         value = round(127 * (1 - dip * (1 - sin(pi * ((t - start) / length)))))
@@ -66,18 +72,24 @@ def _emit_envelope(events, start, end, shape, text, release_value):
     stop = min(end, quantise(start + attack + decay + CONTOUR_STEP))
     times, bodies = events.times[FOLLOW], events.bodies[FOLLOW]
     held = attack + decay
+    rise, settle, hold = peak - first, sustain - peak, int(round(sustain))
     k = 1
     while True:
-        t = round_micro(start + k * CONTOUR_STEP)
+        x = start + k * CONTOUR_STEP
+        y = x * 1e6
+        if y < ROUNDING_LIMIT and -0.499 < y - (w := round(y)) < 0.499:
+            t = w / 1e6
+        else:
+            t = round(x, 6)
         if t >= stop:
             break
         since = t - start
         if since < attack:
-            value = round(first + (peak - first) * since / attack)
+            value = round(first + rise * since / attack)
         elif since < held:
-            value = round(peak + (sustain - peak) * (since - attack) / decay)
+            value = round(peak + settle * (since - attack) / decay)
         else:
-            value = int(round(sustain))
+            value = hold
         if value != last:
             times.append(t)
             bodies.append(text[value])

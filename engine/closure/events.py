@@ -16,7 +16,7 @@ BEND_CENTRE = 8192
 
 # 2**40 microseconds, twelve days and more: below it, x * 1e6 is off the exact
 # product by far less than the margin round_micro leaves around a half.
-_ROUNDING_LIMIT = 1099511627776.0
+ROUNDING_LIMIT = 1099511627776.0
 
 
 def round_micro(x):
@@ -25,7 +25,7 @@ def round_micro(x):
     the product lies within a hair of a half, where round() itself decides;
     and that count divided by 1e6 is the double nearest to it, as round() gives."""
     y = x * 1e6
-    if y < _ROUNDING_LIMIT:
+    if y < ROUNDING_LIMIT:
         whole = round(y)
         if -0.499 < y - whole < 0.499:
             return whole / 1e6

@@ -4,7 +4,7 @@ bend), vibrato and fall-off, sampled into bend events."""
 import math
 from bisect import bisect_left
 
-from .events import BEND_CENTRE, FOLLOW, SETUP, bend_value, quantise, round_micro
+from .events import BEND_CENTRE, FOLLOW, ROUNDING_LIMIT, SETUP, bend_value, quantise
 
 SLIDE_SECONDS = 0.09
 EFFECT_SLIDE_SECONDS = 0.12
@@ -111,7 +111,13 @@ def emit_bends(events, note, g, bend_range, step):
     samples = []
     k = 1
     while True:
-        t = round_micro(start + k * step)
+        # round_micro inlined, as in the controller contours.
+        x = start + k * step
+        y = x * 1e6
+        if y < ROUNDING_LIMIT and -0.499 < y - (w := round(y)) < 0.499:
+            t = w / 1e6
+        else:
+            t = round(x, 6)
         if t >= end:
             break
         samples.append(t)
@@ -156,7 +162,8 @@ def emit_bends(events, note, g, bend_range, step):
             offset += float(round(entry_from * remaining)) if fret else entry_from * remaining * remaining
         if vibrato and t >= vibrato_from:
             since = t - start - vibrato_start
-            offset += depth * min(1.0, since / VIBRATO_RAMP) * sin(angular * since)
+            ramp = since / VIBRATO_RAMP
+            offset += depth * (ramp if ramp < 1.0 else 1.0) * sin(angular * since)
         if fall and t >= fall_from:
             x = (t - fall_from) / fall_seconds
             offset += fall_semitones * x * x
