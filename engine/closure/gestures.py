@@ -106,6 +106,21 @@ def emit_bends(events, note, g, bend_range, step):
     if last != BEND_CENTRE:
         events.bend(start, SETUP, note.channel, last, g.entry_kind or "bend")
 
+    # Between the end of the entry and the start of the vibrato or fall-off
+    # the bend is centred: after the first sample there nothing can change.
+    entry_kind, entry_from, entry_seconds = g.entry_kind, g.entry_from, g.entry_seconds
+    entry = entry_kind is not None and entry_seconds > 0
+    entry_end = start + entry_seconds
+    vibrato = g.vibrato_start is not None
+    vibrato_from = start + g.vibrato_start if vibrato else 0.0
+    fall = g.fall_seconds > 0
+    fall_from = end - g.fall_seconds
+    quiet_from = entry_end if entry else start
+    quiet_until = min(vibrato_from if vibrato else end, fall_from if fall else end)
+    # Samples from two steps into the quiet stretch on are dropped below
+    # whatever the end of the entry adds, so they are not made at all.
+    skip_from = quiet_from + 2 * step if quiet_from < quiet_until else end
+
     # Sample times rise strictly (the step is far above a microsecond), so the
     # end of the entry only needs placing among them.
     samples = []
@@ -120,6 +135,9 @@ def emit_bends(events, note, g, bend_range, step):
             t = round(x, 6)
         if t >= end:
             break
+        if skip_from < t < quiet_until:
+            k = max(k + 1, int((quiet_until - start) / step) - 1)
+            continue
         samples.append(t)
         k += 1
     if g.entry_kind is not None:
@@ -128,17 +146,6 @@ def emit_bends(events, note, g, bend_range, step):
         if start < t < end and (i == len(samples) or samples[i] != t):
             samples.insert(i, t)
 
-    # Between the end of the entry and the start of the vibrato or fall-off
-    # the bend is centred: after the first sample there nothing can change.
-    entry_kind, entry_from, entry_seconds = g.entry_kind, g.entry_from, g.entry_seconds
-    entry = entry_kind is not None and entry_seconds > 0
-    entry_end = start + entry_seconds
-    vibrato = g.vibrato_start is not None
-    vibrato_from = start + g.vibrato_start if vibrato else 0.0
-    fall = g.fall_seconds > 0
-    fall_from = end - g.fall_seconds
-    quiet_from = entry_end if entry else start
-    quiet_until = min(vibrato_from if vibrato else end, fall_from if fall else end)
     if quiet_from < quiet_until:
         first_quiet = bisect_left(samples, quiet_from)
         del samples[first_quiet + 1:bisect_left(samples, quiet_until)]
