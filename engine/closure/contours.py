@@ -1,8 +1,9 @@
 """Controller contours: CC11 expression, channel pressure and CC74 timbre."""
 
 import math
+from bisect import bisect_left
 
-from .events import FOLLOW, ROUNDING_LIMIT, SETUP, quantise
+from .events import FOLLOW, SETUP, quantise, sample_times
 
 EXPRESSION_STEP = 0.05
 CONTOUR_STEP = 0.02
@@ -39,23 +40,12 @@ def emit_expression(events, channel, start, end, expression, kind="expression"):
     times, bodies = events.times[FOLLOW], events.bodies[FOLLOW]
     text = events.bodies_of(0xB0 | channel, 11, kind)
     dip, sin, pi = EXPRESSION_DIP * expression, math.sin, math.pi
-    k = 1
-    while True:
-        # round_micro inlined: a call per sample costs more than the sample's own work.
-        x = start + k * EXPRESSION_STEP
-        y = x * 1e6
-        if y < ROUNDING_LIMIT and -0.499 < y - (w := round(y)) < 0.499:
-            t = w / 1e6
-        else:
-            t = round(x, 6)
-        if t >= end:
-            return
+    for t in sample_times(start, EXPRESSION_STEP, end):
         value = round(127 * (1 - dip * (1 - sin(pi * ((t - start) / length)))))
         if value != last:
             times.append(t)
             bodies.append(text[value])
             last = value
-        k += 1
 
 
 def _emit_envelope(events, start, end, shape, text, release_value):
@@ -73,16 +63,7 @@ def _emit_envelope(events, start, end, shape, text, release_value):
     times, bodies = events.times[FOLLOW], events.bodies[FOLLOW]
     held = attack + decay
     rise, settle, hold = peak - first, sustain - peak, int(round(sustain))
-    k = 1
-    while True:
-        x = start + k * CONTOUR_STEP
-        y = x * 1e6
-        if y < ROUNDING_LIMIT and -0.499 < y - (w := round(y)) < 0.499:
-            t = w / 1e6
-        else:
-            t = round(x, 6)
-        if t >= stop:
-            break
+    for t in _contour_samples(events, start, stop):
         since = t - start
         if since < attack:
             value = round(first + rise * since / attack)
@@ -94,11 +75,25 @@ def _emit_envelope(events, start, end, shape, text, release_value):
             times.append(t)
             bodies.append(text[value])
             last = value
-        k += 1
     if release_value is not None and last != release_value:
         events.times[SETUP].append(end)
         events.bodies[SETUP].append(text[release_value])
     return True
+
+
+def _contour_samples(events, start, stop):
+    """The sample times of an envelope from `start` below `stop`. A note's
+    pressure and timbre sample alike, so the times of the last start are
+    kept on `events` and only extended or cut."""
+    kept = events.contour_samples
+    if kept is None or kept[0] != start:
+        kept = events.contour_samples = (start, [], [start])
+    _, samples, reached = kept
+    if stop > reached[0]:
+        sample_times(start, CONTOUR_STEP, stop, samples)
+        reached[0] = stop
+        return samples
+    return samples[:bisect_left(samples, stop)]
 
 
 def emit_pressure(events, note, expression, attack_ms, decay_ms):

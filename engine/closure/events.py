@@ -32,6 +32,29 @@ def round_micro(x):
     return round(x, 6)
 
 
+def sample_times(start, step, stop, samples=None, k=None):
+    """round_micro(start + k * step) for k from 1 (or the `k` given) on while
+    below `stop`, appended to `samples`, which may already hold the first of
+    them. The rounding is written out here: a call per sample costs more
+    than the sample's own work."""
+    if samples is None:
+        samples = []
+    append = samples.append
+    if k is None:
+        k = len(samples) + 1
+    while True:
+        x = start + k * step
+        y = x * 1e6
+        if y < ROUNDING_LIMIT and -0.499 < y - (w := round(y)) < 0.499:
+            t = w / 1e6
+        else:
+            t = round(x, 6)
+        if t >= stop:
+            return samples
+        append(t)
+        k += 1
+
+
 def quantise(seconds):
     """Event times are kept to the microsecond, never before the first note."""
     if seconds > 0.0:
@@ -61,6 +84,7 @@ class EventList:
         self.times = ([], [], [], [])
         self.bodies = ([], [], [], [])
         self._caches = {}
+        self.contour_samples = None   # see contours._contour_samples
 
     def add(self, seconds, order, kind, *data):
         self.times[order].append(quantise(seconds))

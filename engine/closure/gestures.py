@@ -4,7 +4,7 @@ bend), vibrato and fall-off, sampled into bend events."""
 import math
 from bisect import bisect_left
 
-from .events import BEND_CENTRE, FOLLOW, ROUNDING_LIMIT, SETUP, bend_value, quantise
+from .events import BEND_CENTRE, FOLLOW, SETUP, bend_value, quantise, sample_times
 
 SLIDE_SECONDS = 0.09
 EFFECT_SLIDE_SECONDS = 0.12
@@ -120,26 +120,14 @@ def emit_bends(events, note, g, bend_range, step):
     # Samples from two steps into the quiet stretch on are dropped below
     # whatever the end of the entry adds, so they are not made at all.
     skip_from = quiet_from + 2 * step if quiet_from < quiet_until else end
+    samples = sample_times(start, step, min(end, skip_from))
+    if skip_from < end:
+        # Every sample between the ones made here lies below quiet_until.
+        rest = sample_times(start, step, end, k=max(len(samples) + 1, int((quiet_until - start) / step) - 1))
+        samples += rest[bisect_left(rest, quiet_until):]
 
     # Sample times rise strictly (the step is far above a microsecond), so the
     # end of the entry only needs placing among them.
-    samples = []
-    k = 1
-    while True:
-        # round_micro inlined, as in the controller contours.
-        x = start + k * step
-        y = x * 1e6
-        if y < ROUNDING_LIMIT and -0.499 < y - (w := round(y)) < 0.499:
-            t = w / 1e6
-        else:
-            t = round(x, 6)
-        if t >= end:
-            break
-        if skip_from < t < quiet_until:
-            k = max(k + 1, int((quiet_until - start) / step) - 1)
-            continue
-        samples.append(t)
-        k += 1
     if g.entry_kind is not None:
         t = quantise(start + g.entry_seconds)
         i = bisect_left(samples, t)
