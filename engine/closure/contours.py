@@ -1,8 +1,9 @@
 """Controller contours: CC11 expression, channel pressure and CC74 timbre."""
 
 import math
+from bisect import bisect_left
 
-from .events import FOLLOW, SETUP, quantise, round_micro
+from .events import FOLLOW, SETUP, quantise, sample_times
 
 EXPRESSION_STEP = 0.05
 CONTOUR_STEP = 0.02
@@ -39,17 +40,12 @@ def emit_expression(events, channel, start, end, expression, kind="expression"):
     times, bodies = events.times[FOLLOW], events.bodies[FOLLOW]
     text = events.bodies_of(0xB0 | channel, 11, kind)
     dip, sin, pi = EXPRESSION_DIP * expression, math.sin, math.pi
-    k = 1
-    while True:
-        t = round_micro(start + k * EXPRESSION_STEP)
-        if t >= end:
-            return
+    for t in sample_times(start, EXPRESSION_STEP, end):
         value = round(127 * (1 - dip * (1 - sin(pi * ((t - start) / length)))))
         if value != last:
             times.append(t)
             bodies.append(text[value])
             last = value
-        k += 1
 
 
 def _emit_envelope(events, start, end, shape, text, release_value):
@@ -66,27 +62,38 @@ def _emit_envelope(events, start, end, shape, text, release_value):
     stop = min(end, quantise(start + attack + decay + CONTOUR_STEP))
     times, bodies = events.times[FOLLOW], events.bodies[FOLLOW]
     held = attack + decay
-    k = 1
-    while True:
-        t = round_micro(start + k * CONTOUR_STEP)
-        if t >= stop:
-            break
+    rise, settle, hold = peak - first, sustain - peak, int(round(sustain))
+    for t in _contour_samples(events, start, stop):
         since = t - start
         if since < attack:
-            value = round(first + (peak - first) * since / attack)
+            value = round(first + rise * since / attack)
         elif since < held:
-            value = round(peak + (sustain - peak) * (since - attack) / decay)
+            value = round(peak + settle * (since - attack) / decay)
         else:
-            value = int(round(sustain))
+            value = hold
         if value != last:
             times.append(t)
             bodies.append(text[value])
             last = value
-        k += 1
     if release_value is not None and last != release_value:
         events.times[SETUP].append(end)
         events.bodies[SETUP].append(text[release_value])
     return True
+
+
+def _contour_samples(events, start, stop):
+    """The sample times of an envelope from `start` below `stop`. A note's
+    pressure and timbre sample alike, so the times of the last start are
+    kept on `events` and only extended or cut."""
+    kept = events.contour_samples
+    if kept is None or kept[0] != start:
+        kept = events.contour_samples = (start, [], [start])
+    _, samples, reached = kept
+    if stop > reached[0]:
+        sample_times(start, CONTOUR_STEP, stop, samples)
+        reached[0] = stop
+        return samples
+    return samples[:bisect_left(samples, stop)]
 
 
 def emit_pressure(events, note, expression, attack_ms, decay_ms):

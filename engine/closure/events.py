@@ -16,7 +16,7 @@ BEND_CENTRE = 8192
 
 # 2**40 microseconds, twelve days and more: below it, x * 1e6 is off the exact
 # product by far less than the margin round_micro leaves around a half.
-_ROUNDING_LIMIT = 1099511627776.0
+ROUNDING_LIMIT = 1099511627776.0
 
 
 def round_micro(x):
@@ -25,11 +25,34 @@ def round_micro(x):
     the product lies within a hair of a half, where round() itself decides;
     and that count divided by 1e6 is the double nearest to it, as round() gives."""
     y = x * 1e6
-    if y < _ROUNDING_LIMIT:
+    if y < ROUNDING_LIMIT:
         whole = round(y)
         if -0.499 < y - whole < 0.499:
             return whole / 1e6
     return round(x, 6)
+
+
+def sample_times(start, step, stop, samples=None, k=None):
+    """round_micro(start + k * step) for k from 1 (or the `k` given) on while
+    below `stop`, appended to `samples`, which may already hold the first of
+    them. The rounding is written out here: a call per sample costs more
+    than the sample's own work."""
+    if samples is None:
+        samples = []
+    append = samples.append
+    if k is None:
+        k = len(samples) + 1
+    while True:
+        x = start + k * step
+        y = x * 1e6
+        if y < ROUNDING_LIMIT and -0.499 < y - (w := round(y)) < 0.499:
+            t = w / 1e6
+        else:
+            t = round(x, 6)
+        if t >= stop:
+            return samples
+        append(t)
+        k += 1
 
 
 def quantise(seconds):
@@ -61,6 +84,7 @@ class EventList:
         self.times = ([], [], [], [])
         self.bodies = ([], [], [], [])
         self._caches = {}
+        self.contour_samples = None   # see contours._contour_samples
 
     def add(self, seconds, order, kind, *data):
         self.times[order].append(quantise(seconds))

@@ -4,7 +4,7 @@ bend), vibrato and fall-off, sampled into bend events."""
 import math
 from bisect import bisect_left
 
-from .events import BEND_CENTRE, FOLLOW, SETUP, bend_value, quantise, round_micro
+from .events import BEND_CENTRE, FOLLOW, SETUP, bend_value, quantise, sample_times
 
 SLIDE_SECONDS = 0.09
 EFFECT_SLIDE_SECONDS = 0.12
@@ -106,22 +106,6 @@ def emit_bends(events, note, g, bend_range, step):
     if last != BEND_CENTRE:
         events.bend(start, SETUP, note.channel, last, g.entry_kind or "bend")
 
-    # Sample times rise strictly (the step is far above a microsecond), so the
-    # end of the entry only needs placing among them.
-    samples = []
-    k = 1
-    while True:
-        t = round_micro(start + k * step)
-        if t >= end:
-            break
-        samples.append(t)
-        k += 1
-    if g.entry_kind is not None:
-        t = quantise(start + g.entry_seconds)
-        i = bisect_left(samples, t)
-        if start < t < end and (i == len(samples) or samples[i] != t):
-            samples.insert(i, t)
-
     # Between the end of the entry and the start of the vibrato or fall-off
     # the bend is centred: after the first sample there nothing can change.
     entry_kind, entry_from, entry_seconds = g.entry_kind, g.entry_from, g.entry_seconds
@@ -133,6 +117,23 @@ def emit_bends(events, note, g, bend_range, step):
     fall_from = end - g.fall_seconds
     quiet_from = entry_end if entry else start
     quiet_until = min(vibrato_from if vibrato else end, fall_from if fall else end)
+    # Samples from two steps into the quiet stretch on are dropped below
+    # whatever the end of the entry adds, so they are not made at all.
+    skip_from = quiet_from + 2 * step if quiet_from < quiet_until else end
+    samples = sample_times(start, step, min(end, skip_from))
+    if skip_from < end:
+        # Every sample between the ones made here lies below quiet_until.
+        rest = sample_times(start, step, end, k=max(len(samples) + 1, int((quiet_until - start) / step) - 1))
+        samples += rest[bisect_left(rest, quiet_until):]
+
+    # Sample times rise strictly (the step is far above a microsecond), so the
+    # end of the entry only needs placing among them.
+    if g.entry_kind is not None:
+        t = quantise(start + g.entry_seconds)
+        i = bisect_left(samples, t)
+        if start < t < end and (i == len(samples) or samples[i] != t):
+            samples.insert(i, t)
+
     if quiet_from < quiet_until:
         first_quiet = bisect_left(samples, quiet_from)
         del samples[first_quiet + 1:bisect_left(samples, quiet_until)]
@@ -156,7 +157,8 @@ def emit_bends(events, note, g, bend_range, step):
             offset += float(round(entry_from * remaining)) if fret else entry_from * remaining * remaining
         if vibrato and t >= vibrato_from:
             since = t - start - vibrato_start
-            offset += depth * min(1.0, since / VIBRATO_RAMP) * sin(angular * since)
+            ramp = since / VIBRATO_RAMP
+            offset += depth * (ramp if ramp < 1.0 else 1.0) * sin(angular * since)
         if fall and t >= fall_from:
             x = (t - fall_from) / fall_seconds
             offset += fall_semitones * x * x

@@ -1,5 +1,8 @@
 """The reply the processor reads, as JSON text."""
 
+from itertools import accumulate, compress
+from operator import ne
+
 from . import jsontext as json
 
 try:
@@ -41,11 +44,7 @@ def ok_reply_parts(times, bodies, capture, provenance, diagnostics, host_modulat
     opening = ("[{", '{"t":')
     for first in range(0, len(times), CHUNK):
         block = times[first:first + CHUNK]
-        try:
-            # JSON's own text of all the times at once, instead of a repr per event.
-            texts = json.dumps(block, compact=True, allow_nan=False)[1:-1].split(",")
-        except ValueError:
-            raise UnwritableReply() from None
+        texts = _time_texts(block)
         if first + CHUNK >= len(times):
             canonical, reply = canonical[:4 * len(block)], reply[:4 * len(block)]
             canonical[-1] = reply[-1] = "}]"
@@ -69,6 +68,25 @@ def ok_reply_parts(times, bodies, capture, provenance, diagnostics, host_modulat
         raise UnwritableReply() from None
     parts.append("," + tail[1:])
     return parts
+
+
+def _time_texts(block):
+    """JSON's own text of each of the sorted times in `block`. Many events
+    share a time, and writing a float is costly: past the first zero (which
+    may be written -0.0 beside an equal 0.0) each run of one time is written
+    once. Equal times sit side by side, so a run starts where a time differs
+    from the one before, and the count of such starts so far numbers it."""
+    try:
+        if block[0] > 0.0:
+            starts = list(map(ne, block[1:], block[:-1]))
+            distinct = [block[0]]
+            distinct += compress(block[1:], starts)
+            texts = json.dumps(distinct, compact=True, allow_nan=False)[1:-1].split(",")
+            return list(map(texts.__getitem__, accumulate(starts, initial=0)))
+        # JSON's own text of all the times at once, instead of a repr per event.
+        return json.dumps(block, compact=True, allow_nan=False)[1:-1].split(",")
+    except ValueError:
+        raise UnwritableReply() from None
 
 
 def _sha256_for(event_count):

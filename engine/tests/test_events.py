@@ -2,7 +2,7 @@ import math
 import random
 import unittest
 
-from closure.events import round_micro
+from closure.events import round_micro, sample_times
 
 
 class RoundMicro(unittest.TestCase):
@@ -16,6 +16,29 @@ class RoundMicro(unittest.TestCase):
             values.append(micro / 1e6 + nudge)
         mismatches = [x for x in values if round_micro(x) != round(x, 6)]
         self.assertEqual(mismatches, [])
+
+
+class SampleTimes(unittest.TestCase):
+    def one_by_one(self, start, step, stop, k=1):
+        times = []
+        while round(start + k * step, 6) < stop:
+            times.append(round(start + k * step, 6))
+            k += 1
+        return times
+
+    def test_matches_rounding_each_sample_whether_made_at_once_or_one_by_one(self):
+        # Steps of the controllers and bend rates, spans short and long, a start whose samples land
+        # on halves of a microsecond (one by one), stops on a sample and between, and none at all.
+        cases = [(0.0, 0.02, 0.5), (12.3456785, 0.01, 13.9), (1.0000005, 0.05, 4.0000005), (3.5, 0.002, 3.9),
+                 (0.25, 0.1, 0.35), (7.0, 0.01, 7.005), (2.0, 0.02, 2.0), (1e6, 0.02, 1e6 + 1.0),
+                 (0.0, 0.05, 9000.0)]
+        for start, step, stop in cases:
+            with self.subTest(start=start, step=step, stop=stop):
+                self.assertEqual(sample_times(start, step, stop), self.one_by_one(start, step, stop))
+                # Extending a list already holding the first samples, and starting past a gap.
+                first = sample_times(start, step, (start + stop) / 2)
+                self.assertEqual(sample_times(start, step, stop, list(first)), self.one_by_one(start, step, stop))
+                self.assertEqual(sample_times(start, step, stop, k=4), self.one_by_one(start, step, stop, 4))
 
 
 if __name__ == "__main__":
