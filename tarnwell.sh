@@ -15,6 +15,8 @@ build="${TW_BUILD_DIR:-$here/build}"
 jobs="${TW_JOBS:-$(nproc)}"
 # Lets ccache share results between checkouts in different folders.
 export CCACHE_BASEDIR="$here"
+# Object files compiled in another folder serve too (the folder would otherwise be part of the key).
+export CCACHE_NOHASHDIR=true
 
 install_packages() {
     local sudo=""
