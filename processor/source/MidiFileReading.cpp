@@ -1,6 +1,7 @@
 #include "processor/source/MidiFileReading.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace tw
@@ -176,15 +177,52 @@ namespace
     };
 }
 
+namespace
+{
+    // Whether no later message compares before an earlier one: times never fall and no note-off
+    // follows a note-on of its time. The stable sort then moves nothing, as it only takes a later
+    // message first where it compares before.
+    bool inReadOrder (const FlatMidiFile::Track& track)
+    {
+        auto time = -std::numeric_limits<double>::infinity();
+        bool onSeen = false;
+        for (const auto& m : track)
+        {
+            const auto t = m.getTimeStamp();
+            if (t < time)
+                return false;
+            if (t > time)
+            {
+                time = t;
+                onSeen = false;
+            }
+            if (onSeen && m.isNoteOff())
+                return false;
+            onSeen = onSeen || m.isNoteOn();
+        }
+        return true;
+    }
+}
+
 void sortAsJuceReads (FlatMidiFile::Track& track)
 {
-    stableSortMessages (track, [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
+    if (inReadOrder (track))
+        return;
+
+    struct Key
     {
-        auto t1 = a.getTimeStamp();
-        auto t2 = b.getTimeStamp();
-        if (t1 < t2)  return true;
-        if (t2 < t1)  return false;
-        return a.isNoteOff() && b.isNoteOn();
+        double time;
+        bool off, on;
+    };
+    stableSortMessages (track, [] (const juce::MidiMessage& m)
+    {
+        return Key { m.getTimeStamp(), m.isNoteOff(), m.isNoteOn() };
+    },
+    [] (const Key& a, const Key& b)
+    {
+        if (a.time < b.time)  return true;
+        if (b.time < a.time)  return false;
+        return a.off && b.on;
     });
 }
 

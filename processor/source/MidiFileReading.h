@@ -34,17 +34,24 @@ struct FlatMidiFile
 // JUCE's reader order within a track: by time, note-offs before note-ons at equal times.
 void sortAsJuceReads (FlatMidiFile::Track& track);
 
-// std::stable_sort of the messages, done on their positions and applied once: the same
-// comparisons in the same order give the same arrangement, without moving messages at each step.
-template <typename Compare>
-void stableSortMessages (FlatMidiFile::Track& messages, Compare compare)
+// std::stable_sort of the messages by a key taken once from each: the sort's steps depend only on
+// the comparisons' results, so the same comparisons on the keys give the same arrangement, without
+// reading the messages or moving them at each step.
+template <typename KeyOf, typename Compare>
+void stableSortMessages (FlatMidiFile::Track& messages, KeyOf keyOf, Compare compare)
 {
-    std::vector<std::uint32_t> order (messages.size());
-    for (std::uint32_t i = 0; i < (std::uint32_t) order.size(); ++i)
-        order[i] = i;
+    std::vector<decltype (keyOf (messages.front()))> keys;
+    std::vector<std::uint32_t> order;
+    keys.reserve (messages.size());
+    order.reserve (messages.size());
+    for (std::uint32_t i = 0; i < (std::uint32_t) messages.size(); ++i)
+    {
+        keys.push_back (keyOf (messages[i]));
+        order.push_back (i);
+    }
     std::stable_sort (order.begin(), order.end(), [&] (std::uint32_t a, std::uint32_t b)
     {
-        return compare (messages[a], messages[b]);
+        return compare (keys[a], keys[b]);
     });
 
     FlatMidiFile::Track sorted;

@@ -1,6 +1,7 @@
 #include "processor/source/MidiFileWriting.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +11,7 @@ namespace tw
 
 namespace
 {
-    void writeVariableLength (juce::MemoryOutputStream& out, juce::uint32 value)
+    juce::uint8* writeVariableLength (juce::uint8* out, juce::uint32 value)
     {
         auto buffer = value & 0x7F;
         while ((value >>= 7) != 0)
@@ -20,18 +21,36 @@ namespace
         }
         for (;;)
         {
-            out.writeByte ((char) buffer);
+            *out++ = (juce::uint8) buffer;
             if ((buffer & 0x80) == 0)
-                break;
+                return out;
             buffer >>= 8;
         }
     }
 
+    juce::uint8* writeBigEndian (juce::uint8* out, juce::uint32 value, int byteCount)
+    {
+        for (int shift = (byteCount - 1) * 8; shift >= 0; shift -= 8)
+            *out++ = (juce::uint8) (value >> shift);
+        return out;
+    }
+
+    // Room for a track's chunk: its header, each message with the longest delay and length
+    // prefix, and an end of track.
+    size_t trackBound (const FlatMidiFile::Track& track)
+    {
+        size_t bound = 8 + 4;
+        for (const auto& m : track)
+            bound += (size_t) m.getRawDataSize() + 10;
+        return bound;
+    }
+
     // One track chunk as JUCE writes it: running status, system exclusive with its length, and
     // an end of track unless the track has one.
-    void writeTrack (juce::MemoryOutputStream& file, const FlatMidiFile::Track& track, juce::MemoryOutputStream& out)
+    juce::uint8* writeTrack (juce::uint8* out, const FlatMidiFile::Track& track)
     {
-        out.reset();
+        auto* chunk = out;
+        out += 8;
         int lastTick = 0;
         juce::uint8 lastStatus = 0;
         bool ended = false;
@@ -40,7 +59,7 @@ namespace
             const auto& m = track[i];
             ended = ended || m.isEndOfTrackMetaEvent();
             const auto tick = juce::roundToInt (m.getTimeStamp());
-            writeVariableLength (out, (juce::uint32) juce::jmax (0, tick - lastTick));
+            out = writeVariableLength (out, (juce::uint32) juce::jmax (0, tick - lastTick));
             lastTick = tick;
 
             auto* data = m.getRawData();
@@ -53,24 +72,26 @@ namespace
             }
             else if (status == 0xF0)
             {
-                out.writeByte ((char) status);
+                *out++ = status;
                 ++data;
                 --size;
-                writeVariableLength (out, (juce::uint32) size);
+                out = writeVariableLength (out, (juce::uint32) size);
             }
-            out.write (data, (size_t) size);
+            std::memcpy (out, data, (size_t) size);
+            out += size;
             lastStatus = status;
         }
         if (! ended)
         {
-            out.writeByte (0);
+            *out++ = 0;
             const auto end = juce::MidiMessage::endOfTrack();
-            out.write (end.getRawData(), (size_t) end.getRawDataSize());
+            std::memcpy (out, end.getRawData(), (size_t) end.getRawDataSize());
+            out += end.getRawDataSize();
         }
 
-        file.writeIntBigEndian ((int) juce::ByteOrder::bigEndianInt ("MTrk"));
-        file.writeIntBigEndian ((int) out.getDataSize());
-        file.write (out.getData(), out.getDataSize());
+        writeBigEndian (chunk, juce::ByteOrder::bigEndianInt ("MTrk"), 4);
+        writeBigEndian (chunk + 4, (juce::uint32) (out - chunk - 8), 4);
+        return out;
     }
 }
 
@@ -109,21 +130,21 @@ bool writeMidiFileInPlace (const juce::MidiFile& midi, const juce::File& target)
 
 juce::MemoryBlock formatOneBytes (const FlatMidiFile& midi)
 {
-    size_t events = 0;
+    size_t bound = 14;
     for (const auto& track : midi.tracks)
-        events += track.size();
+        bound += trackBound (track);
 
-    juce::MemoryOutputStream file (events * 4 + 64);
-    file.writeIntBigEndian ((int) juce::ByteOrder::bigEndianInt ("MThd"));
-    file.writeIntBigEndian (6);
-    file.writeShortBigEndian (1);
-    file.writeShortBigEndian ((short) midi.tracks.size());
-    file.writeShortBigEndian (midi.timeFormat);
-
-    juce::MemoryOutputStream track (events * 4 + 16);
-    for (const auto& t : midi.tracks)
-        writeTrack (file, t, track);
-    return file.getMemoryBlock();
+    juce::MemoryBlock bytes (bound);
+    auto* start = static_cast<juce::uint8*> (bytes.getData());
+    auto* out = writeBigEndian (start, juce::ByteOrder::bigEndianInt ("MThd"), 4);
+    out = writeBigEndian (out, 6, 4);
+    out = writeBigEndian (out, 1, 2);
+    out = writeBigEndian (out, (juce::uint32) midi.tracks.size(), 2);
+    out = writeBigEndian (out, (juce::uint32) (juce::uint16) midi.timeFormat, 2);
+    for (const auto& track : midi.tracks)
+        out = writeTrack (out, track);
+    bytes.setSize ((size_t) (out - start));
+    return bytes;
 }
 
 } // namespace tw

@@ -207,10 +207,8 @@ namespace
             }
         }
 
-        stableSortMessages (merged, [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
-        {
-            return a.getTimeStamp() < b.getTimeStamp();
-        });
+        stableSortMessages (merged, [] (const juce::MidiMessage& m) { return m.getTimeStamp(); },
+                            [] (double a, double b) { return a < b; });
         merged = releaseRepeatedNotes (std::move (merged));
         return result;
     }
