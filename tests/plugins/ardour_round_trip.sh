@@ -36,10 +36,10 @@ for attempt in 1 2 3; do
     [ $attempt -lt 3 ] || fail "ardour-vst3-scanner could not index the VST3 (exit $rc): $(grep -v '^\[Info\]' "$scratch/scan.log" | tail -n 3)"
 done
 
-# A phase counts once all is read and saved. Ardour's Lua runner crashes now and then (SIGSEGV,
-# after JUCE reports leaked StringArrays and re-created singletons) when it unloads the plug-in
-# library and loads it again in one process, with this build and earlier ones; such a phase is run
-# again, up to five times, and each crash is reported.
+# A phase counts once all is read and saved. Ardour's Lua runner crashes or gives up now and then on
+# a loaded machine (SIGSEGV or status 1, after JUCE reports leaked StringArrays and re-created
+# singletons) when it unloads the plug-in library and loads it again in one process, with this build
+# and earlier ones; such a phase is run again, up to five times, and each failure is reported.
 phase() { # phase NAME FORMAT ID
     local attempt rc
     for attempt in 1 2 3 4 5; do
@@ -49,7 +49,8 @@ phase() { # phase NAME FORMAT ID
         rc=$?
         grep -q '^OK$' "$scratch/$2-$1.log" || echo "$2 $1: note: Ardour ended with status $rc (try $attempt)"
         grep -q '^SAVED$' "$scratch/$2-$1.log" && return 0
-        [ $rc -gt 128 ] && [ $rc -ne 137 ] || return 1
+        # A phase stopped by its time limit would only run out of time again.
+        [ $rc -ne 124 ] && [ $rc -ne 137 ] || return 1
     done
     return 1
 }

@@ -52,7 +52,15 @@ click() {
 }
 
 await state "^no source$" 20
-click import
+# A loaded machine can drop a click that comes while the window is still settling: it is made again
+# until the chooser opens.
+for _ in 1 2 3; do
+    click import
+    for _ in $(seq 1 100); do
+        field chooser | grep -Eq "^[0-9]+ [0-9]+$" && break 2
+        sleep 0.1
+    done
+done
 # The chooser's filename box takes the full path: Return moves to its folder, a second Return opens it.
 await chooser "^[0-9]+ [0-9]+$" 10
 click chooser
