@@ -1,6 +1,7 @@
 #include "processor/perform/Envelope.h"
 #include "processor/perform/HelperProcess.h"
 #include "processor/Zn4RecordProcessor.h"
+#include "tests/PerformAndWait.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,9 +107,10 @@ struct DenseSource
 
 // One Perform, from the command to the performance installed; the text is empty when it was
 // accepted. Kept in one place so that only this changes if Perform stops returning at once.
+// Perform runs on the processor's worker: the message loop turns until the result is installed.
 juce::String performAndWait (Zn4RecordProcessor& processor, const Way& way)
 {
-    return processor.perform (way.midiMode);
+    return tw::test::performAndWait (processor, way.midiMode);
 }
 
 double residentMegabytes()
