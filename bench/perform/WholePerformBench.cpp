@@ -1,6 +1,7 @@
 #include "processor/perform/Envelope.h"
 #include "processor/perform/HelperProcess.h"
 #include "processor/Zn4RecordProcessor.h"
+#include "tests/DemoMelody.h"
 #include "tests/PerformAndWait.h"
 
 #include <benchmark/benchmark.h>
@@ -68,13 +69,7 @@ void writeDensePiano (const juce::File& file, int count)
                 add (origin + step * sixteenth, length, line - pick ({ 3, 4, 8, 9 }), 50 + random.nextInt (31));
         }
     }
-    track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (ppq);
-    midi.addTrack (track);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out, 1);
+    tw::test::writeTrack (file, track);
 }
 
 // The three ways of performing: standard and MPE on the default instrument, and the piano.
