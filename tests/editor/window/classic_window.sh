@@ -52,8 +52,8 @@ click() {
 }
 
 await state "^no source$" 20
-# A loaded machine can drop a click that comes while the window is still settling: it is made again
-# until the chooser opens.
+# A click can wait in the client's queue (see below) or come while the window is still settling: it
+# is made again until the chooser opens.
 for _ in 1 2 3; do
     click import
     for _ in $(seq 1 100); do
@@ -80,10 +80,14 @@ click perform
 await caption "^Performing\.\.\.$" 20
 await performingPainted "^1$" 20
 await message "^$" 20
-click larger
-for _ in $(seq 1 200); do
-    [ "$(field size)" != "$size_before" ] && break
-    sleep 0.1
+# An idle X server can leave a click in the client's queue until more comes on the connection: the
+# step is clicked again (while the helper still waits) until the window changes.
+for _ in 1 2 3 4; do
+    click larger
+    for _ in $(seq 1 50); do
+        [ "$(field size)" != "$size_before" ] && break 2
+        sleep 0.1
+    done
 done
 [ "$(field size)" != "$size_before" ] || fail "the size step did not change the window during the Perform"
 await state "^processing$" 5
