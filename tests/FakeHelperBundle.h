@@ -46,9 +46,17 @@ struct FakeHelperBundle
     // It writes its process id to pidFile() first; what it answers is reply.
     void answerWhenReleased (const juce::String& reply) const
     {
-        answer ("echo $$ > '" + pidFile().getFullPathName() + "'\n"
-                "while [ ! -e '" + go().getFullPathName() + "' ]; do sleep 0.02; done\n"
-                "printf '%s' '" + reply + "'");
+        answer ("echo $$ > '" + pidFile().getFullPathName() + "'\n" + waitForGo() + "printf '%s' '" + reply + "'");
+    }
+
+    // Shell lines that wait for go(). A test that failed before creating it, or whose process was
+    // killed, removes the bundle: the wait then gives up, so no helper outlives its test.
+    juce::String waitForGo() const
+    {
+        return "while [ ! -e '" + go().getFullPathName() + "' ]; do\n"
+               "    [ -d '" + resources.getFullPathName() + "' ] || exit 1\n"
+               "    sleep 0.02\n"
+               "done\n";
     }
 
     juce::File go() const { return resources.getChildFile ("go"); }

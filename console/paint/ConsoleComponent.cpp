@@ -306,7 +306,7 @@ ConsoleComponent::Piece ConsoleComponent::spritePiece (const juce::String& key, 
         ig.addTransform (juce::AffineTransform::scale (1.0f / s));
         ig.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         drawSprites (ig);
-    } };
+    }, std::nullopt };
 }
 
 void ConsoleComponent::drawPieces (juce::Graphics& g, const Pieces& list)

@@ -138,8 +138,7 @@ int main (int argc, char** argv)
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("classic-window-bundle");
     tw::test::FakeHelperBundle bundle (folder);
     bundle.build (real.getChildFile ("Helpers/BrisvaleZn4Launcher"), real.getChildFile ("Resources/ui_manifest.json"));
-    bundle.answer ("while [ ! -e '" + bundle.go().getFullPathName() + "' ]; do sleep 0.02; done\n"
-                   "exec '" + real.getChildFile ("Resources/runtime/bin/python3").getFullPathName() + "' '"
+    bundle.answer (bundle.waitForGo() + "exec '" + real.getChildFile ("Resources/runtime/bin/python3").getFullPathName() + "' '"
                    + real.getChildFile ("Resources/zn4_helper.py").getFullPathName() + "'");
 
     Zn4RecordProcessor processor { bundle.contents };
