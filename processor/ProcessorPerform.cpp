@@ -187,21 +187,12 @@ void Zn4RecordProcessor::stopPerforming()
     performWorker.stop();
 }
 
-bool Zn4RecordProcessor::readEvents (const juce::var& reply, zn3::Schedule& target, juce::String& error)
-{
-    return tw::readEvents (reply, target, error);
-}
-
 void Zn4RecordProcessor::readEngineDiagnostics (const juce::var& reply)
 {
     for (auto& line : tw::engineDiagnosticMessages (reply))
         diagnostics->appendMessage ("engine", line);
 }
 
-std::unique_ptr<zn3::Schedule> Zn4RecordProcessor::readOriginalEvents (const juce::var& reply, bool mpe)
-{
-    return tw::readOriginalEvents (reply, mpe);
-}
 
 void Zn4RecordProcessor::buildExpressionLanes (const juce::var& reply)
 {

@@ -202,9 +202,7 @@ public:
     using TempoMap = tw::TempoMap;
     using ExportSnapshot = tw::ExportSnapshot;
 
-    static bool readEvents (const juce::var& reply, zn3::Schedule& schedule, juce::String& error);
     void readEngineDiagnostics (const juce::var& reply);
-    static std::unique_ptr<zn3::Schedule> readOriginalEvents (const juce::var& reply, bool mpe);
     void buildExpressionLanes (const juce::var& reply);
     void installSchedule (std::unique_ptr<zn3::Schedule> newSchedule, std::unique_ptr<zn3::Schedule> newOriginalEvents);
     // installSchedule with the source's timing already read (timingLoaded tells whether it could be).
