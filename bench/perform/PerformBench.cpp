@@ -1,5 +1,4 @@
 #include "processor/perform/HelperProcess.h"
-#include "processor/perform/PerformRetime.h"
 #include "processor/Zn4RecordProcessor.h"
 #include "tests/DemoMelody.h"
 #include "tests/PerformAndWait.h"
@@ -24,26 +23,6 @@ void writeMelody (const juce::File& file, int count)
 }
 
 const juce::File contents (TW_BUNDLE_CONTENTS);
-
-// Re-timing a long track of notes that are never released, the worst case for pairing notes:
-// the time per note should stay flat as the track grows.
-void BM_RetimeUnreleasedNotes (benchmark::State& state)
-{
-    juce::MidiMessageSequence track;
-    for (int i = 0; i < state.range (0); ++i)
-        track.addEvent (juce::MidiMessage::noteOn (1 + i % 16, i % 128, (juce::uint8) 90), i * 10.0);
-    juce::MidiFile source;
-    source.setTicksPerQuarterNote (480);
-    source.addTrack (track);
-
-    for (auto _ : state)
-    {
-        juce::MidiFile retimed;
-        benchmark::DoNotOptimize (tw::retimeMidi (source, 100.0, retimed));
-    }
-    state.SetComplexityN (state.range (0));
-}
-BENCHMARK (BM_RetimeUnreleasedNotes)->RangeMultiplier (4)->Range (4096, 65536)->Unit (benchmark::kMillisecond)->Complexity();
 
 // One whole Perform of a 200-note source through the bundle's launcher and engine. The helper's
 // share is the time Perform spends between starting the child and its exit; the rest is the

@@ -1,13 +1,15 @@
-// Re-timing a track of notes that are never released, the worst case for pairing notes: the
-// time per note should stay flat as the track grows (at most 4.5 times the time for 4 times the
-// notes). The reference is what any re-timing pays at least: copying the same track into a file.
+// Re-timing a file of notes that are never released, the worst case for pairing notes, from its
+// bytes to the bytes written: the time per note should stay flat as the file grows (at most 4.5
+// times the time for 4 times the notes). The reference is what any re-timing pays at least:
+// reading the same file and writing it again unchanged.
 #include "processor/perform/PerformRetime.h"
+#include "processor/source/MidiFileWriting.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-    juce::MidiFile unreleasedNotes (int count)
+    juce::MemoryBlock unreleasedNotes (int count)
     {
         juce::MidiMessageSequence track;
         for (int i = 0; i < count; ++i)
@@ -15,34 +17,41 @@ namespace
         juce::MidiFile source;
         source.setTicksPerQuarterNote (480);
         source.addTrack (track);
-        return source;
+        juce::MemoryOutputStream out;
+        source.writeTo (out, 1);
+        return out.getMemoryBlock();
     }
 
     void retimeUnreleasedNotes (benchmark::State& state)
     {
-        const auto source = unreleasedNotes ((int) state.range (0));
+        const auto bytes = unreleasedNotes ((int) state.range (0));
         for (auto _ : state)
         {
-            juce::MidiFile retimed;
-            benchmark::DoNotOptimize (tw::retimeMidi (source, 100.0, retimed));
+            auto retimed = tw::retimedFileBytes (bytes.getData(), bytes.getSize(), 100.0);
+            benchmark::DoNotOptimize (retimed.getData());
         }
+        state.counters["ns_per_note"] = benchmark::Counter ((double) state.range (0) * (double) state.iterations(),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.SetComplexityN (state.range (0));
     }
 
-    void copyUnreleasedNotes (benchmark::State& state)
+    void readAndWriteUnreleasedNotes (benchmark::State& state)
     {
-        const auto source = unreleasedNotes ((int) state.range (0));
+        const auto bytes = unreleasedNotes ((int) state.range (0));
         for (auto _ : state)
         {
-            juce::MidiFile copy;
-            copy.addTrack (*source.getTrack (0));
-            benchmark::DoNotOptimize (copy.getNumTracks());
+            tw::FlatMidiFile file;
+            benchmark::DoNotOptimize (file.read (bytes.getData(), bytes.getSize()));
+            auto written = tw::formatOneBytes (file);
+            benchmark::DoNotOptimize (written.getData());
         }
+        state.counters["ns_per_note"] = benchmark::Counter ((double) state.range (0) * (double) state.iterations(),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.SetComplexityN (state.range (0));
     }
 }
 
 BENCHMARK (retimeUnreleasedNotes)->RangeMultiplier (4)->Range (4096, 65536)->Unit (benchmark::kMillisecond)
     ->MinWarmUpTime (0.3)->Repetitions (5)->ReportAggregatesOnly (true);
-BENCHMARK (copyUnreleasedNotes)->RangeMultiplier (4)->Range (4096, 65536)->Unit (benchmark::kMillisecond)
+BENCHMARK (readAndWriteUnreleasedNotes)->RangeMultiplier (4)->Range (4096, 65536)->Unit (benchmark::kMillisecond)
     ->MinWarmUpTime (0.3)->Repetitions (5)->ReportAggregatesOnly (true);

@@ -7,60 +7,67 @@
 namespace tw
 {
 
-bool retimeMidi (const juce::MidiFile& source, double bpm, juce::MidiFile& retimed)
+juce::MemoryBlock retimedFileBytes (const FlatMidiFile& source, double bpm)
 {
     // The tempo event holds the microseconds per quarter note in three bytes: a tempo outside
     // them (below about 3.58 BPM) would be written wrapped, as some other tempo.
-    const int ticksPerQuarter = source.getTimeFormat();
-    if (ticksPerQuarter <= 0 || ! (bpm >= 60000000.0 / 0xFFFFFF && bpm <= 60000000.0))
-        return false;
-
-    retimed.clear();
-    retimed.setTicksPerQuarterNote (ticksPerQuarter);
+    if (source.timeFormat <= 0 || ! (bpm >= 60000000.0 / 0xFFFFFF && bpm <= 60000000.0))
+        return {};
 
     const auto micros = (int) (60000000.0 / bpm);
-    for (int t = 0; t < source.getNumTracks(); ++t)
+    const juce::uint8 tempoBytes[] = { 0xFF, 0x51, 0x03, (juce::uint8) (micros >> 16),
+                                       (juce::uint8) (micros >> 8), (juce::uint8) micros };
+    const juce::MidiMessage tempo (tempoBytes, (int) sizeof tempoBytes, 0.0);
+
+    // Room for a release in front of every message; the pages beyond what is written are never
+    // touched.
+    size_t room = 0;
+    for (const auto& track : source.tracks)
     {
-        // addTrack copies what it is given: an empty track is added and filled where it stands,
-        // so that a long track is built once.
-        retimed.addTrack ({});
-        auto& track = const_cast<juce::MidiMessageSequence&> (*retimed.getTrack (t));
-        const auto& original = *source.getTrack (t);
-        if (t == 0)
-        {
-            const juce::uint8 tempo[] = { 0xFF, 0x51, 0x03, (juce::uint8) (micros >> 16),
-                                          (juce::uint8) (micros >> 8), (juce::uint8) micros };
-            track.addEvent (juce::MidiMessage (tempo, (int) sizeof tempo, 0.0));
-        }
-        // JUCE's own pairing searches ahead of every note-on, which grows with the square of a
-        // long track; the importer's pairing gives the same events in one pass.
-        SourceImport::NotePairing pairing;
-        for (auto* holder : original)
-        {
-            if (holder->message.isTempoMetaEvent())
-                continue;
-            if (auto release = pairing.releaseBefore (holder->message))
-                track.addEvent (*release);
-            track.addEvent (holder->message);
-        }
+        size_t rawBytes = sizeof tempoBytes;
+        for (const auto& m : track)
+            rawBytes += (size_t) m.getRawDataSize() + 3;
+        room += FormatOneWriter::trackRoom (2 * track.size() + 1, rawBytes);
     }
-    return true;
+
+    // A read track is in time order, so each message is written where JUCE's sorted insertion
+    // would put it, without building the re-timed tracks first.
+    FormatOneWriter writer (source.timeFormat, source.tracks.size(), room);
+    for (size_t t = 0; t < source.tracks.size(); ++t)
+    {
+        writer.startTrack();
+        if (t == 0)
+            writer.write (tempo);
+        SourceImport::NotePairing pairing;
+        for (const auto& message : source.tracks[t])
+        {
+            if (message.isTempoMetaEvent())
+                continue;
+            if (auto release = pairing.releaseBefore (message))
+                writer.write (*release);
+            writer.write (message);
+        }
+        writer.endTrack();
+    }
+    return writer.finish();
+}
+
+juce::MemoryBlock retimedFileBytes (const void* data, size_t size, double bpm)
+{
+    FlatMidiFile original;
+    if (! original.read (data, size))
+        return {};
+    return retimedFileBytes (original, bpm);
 }
 
 bool retimeSourceFile (const juce::File& source, double bpm, const juce::File& destination)
 {
-    juce::MidiFile original;
-    {
-        juce::FileInputStream in (source);
-        if (! in.openedOk() || ! original.readFrom (in, false))
-            return false;
-    }
-
-    juce::MidiFile retimed;
-    if (! retimeMidi (original, bpm, retimed))
+    juce::MemoryBlock bytes;
+    if (! source.loadFileAsData (bytes))
         return false;
 
-    return writeMidiFileInPlace (retimed, destination);
+    const auto retimed = retimedFileBytes (bytes.getData(), bytes.getSize(), bpm);
+    return ! retimed.isEmpty() && writeBytesInPlace (retimed, destination);
 }
 
 juce::String retimedFileName (juce::int64 millisecondsSince1970)

@@ -34,65 +34,6 @@ namespace
             *out++ = (juce::uint8) (value >> shift);
         return out;
     }
-
-    // Room for a track's chunk: its header, each message with the longest delay and length
-    // prefix, and an end of track.
-    size_t trackBound (const FlatMidiFile::Track& track)
-    {
-        size_t bound = 8 + 4;
-        for (const auto& m : track)
-            bound += (size_t) m.getRawDataSize() + 10;
-        return bound;
-    }
-
-    // One track chunk as JUCE writes it: running status, system exclusive with its length, and
-    // an end of track unless the track has one.
-    juce::uint8* writeTrack (juce::uint8* out, const FlatMidiFile::Track& track)
-    {
-        auto* chunk = out;
-        out += 8;
-        int lastTick = 0;
-        juce::uint8 lastStatus = 0;
-        bool ended = false;
-        for (size_t i = 0; i < track.size(); ++i)
-        {
-            const auto& m = track[i];
-            ended = ended || m.isEndOfTrackMetaEvent();
-            const auto tick = juce::roundToInt (m.getTimeStamp());
-            out = writeVariableLength (out, (juce::uint32) juce::jmax (0, tick - lastTick));
-            lastTick = tick;
-
-            auto* data = m.getRawData();
-            auto size = m.getRawDataSize();
-            const auto status = data[0];
-            if (status == lastStatus && (status & 0xF0) != 0xF0 && size > 1 && i > 0)
-            {
-                ++data;
-                --size;
-            }
-            else if (status == 0xF0)
-            {
-                *out++ = status;
-                ++data;
-                --size;
-                out = writeVariableLength (out, (juce::uint32) size);
-            }
-            std::memcpy (out, data, (size_t) size);
-            out += size;
-            lastStatus = status;
-        }
-        if (! ended)
-        {
-            *out++ = 0;
-            const auto end = juce::MidiMessage::endOfTrack();
-            std::memcpy (out, end.getRawData(), (size_t) end.getRawDataSize());
-            out += end.getRawDataSize();
-        }
-
-        writeBigEndian (chunk, juce::ByteOrder::bigEndianInt ("MTrk"), 4);
-        writeBigEndian (chunk + 4, (juce::uint32) (out - chunk - 8), 4);
-        return out;
-    }
 }
 
 bool writeBytesInPlace (const juce::MemoryBlock& bytes, const juce::File& target)
@@ -128,23 +69,100 @@ bool writeMidiFileInPlace (const juce::MidiFile& midi, const juce::File& target)
     return writeBytesInPlace (out.getMemoryBlock(), target);
 }
 
-juce::MemoryBlock formatOneBytes (const FlatMidiFile& midi)
+size_t FormatOneWriter::trackRoom (size_t messageCount, size_t rawBytes) noexcept
 {
-    size_t bound = 14;
-    for (const auto& track : midi.tracks)
-        bound += trackBound (track);
+    // A chunk header and an end of track; each message's longest delay and length prefix.
+    return 8 + 4 + rawBytes + 10 * messageCount;
+}
 
-    juce::MemoryBlock bytes (bound);
-    auto* start = static_cast<juce::uint8*> (bytes.getData());
-    auto* out = writeBigEndian (start, juce::ByteOrder::bigEndianInt ("MThd"), 4);
+FormatOneWriter::FormatOneWriter (short timeFormat, size_t trackCount, size_t tracksRoom)
+    : bytes (14 + tracksRoom)
+{
+    start = out = static_cast<juce::uint8*> (bytes.getData());
+    out = writeBigEndian (out, juce::ByteOrder::bigEndianInt ("MThd"), 4);
     out = writeBigEndian (out, 6, 4);
     out = writeBigEndian (out, 1, 2);
-    out = writeBigEndian (out, (juce::uint32) midi.tracks.size(), 2);
-    out = writeBigEndian (out, (juce::uint32) (juce::uint16) midi.timeFormat, 2);
-    for (const auto& track : midi.tracks)
-        out = writeTrack (out, track);
+    out = writeBigEndian (out, (juce::uint32) trackCount, 2);
+    out = writeBigEndian (out, (juce::uint32) (juce::uint16) timeFormat, 2);
+}
+
+void FormatOneWriter::startTrack() noexcept
+{
+    chunk = out;
+    out += 8;
+    lastTick = 0;
+    lastStatus = 0;
+    ended = false;
+    firstInTrack = true;
+}
+
+void FormatOneWriter::write (const juce::MidiMessage& m) noexcept
+{
+    ended = ended || m.isEndOfTrackMetaEvent();
+    const auto tick = juce::roundToInt (m.getTimeStamp());
+    out = writeVariableLength (out, (juce::uint32) juce::jmax (0, tick - lastTick));
+    lastTick = tick;
+
+    auto* data = m.getRawData();
+    auto size = m.getRawDataSize();
+    const auto status = data[0];
+    if (status == lastStatus && (status & 0xF0) != 0xF0 && size > 1 && ! firstInTrack)
+    {
+        ++data;
+        --size;
+    }
+    else if (status == 0xF0)
+    {
+        *out++ = status;
+        ++data;
+        --size;
+        out = writeVariableLength (out, (juce::uint32) size);
+    }
+    std::memcpy (out, data, (size_t) size);
+    out += size;
+    lastStatus = status;
+    firstInTrack = false;
+}
+
+void FormatOneWriter::endTrack() noexcept
+{
+    if (! ended)
+    {
+        *out++ = 0;
+        const auto end = juce::MidiMessage::endOfTrack();
+        std::memcpy (out, end.getRawData(), (size_t) end.getRawDataSize());
+        out += end.getRawDataSize();
+    }
+    writeBigEndian (chunk, juce::ByteOrder::bigEndianInt ("MTrk"), 4);
+    writeBigEndian (chunk + 4, (juce::uint32) (out - chunk - 8), 4);
+}
+
+juce::MemoryBlock FormatOneWriter::finish()
+{
     bytes.setSize ((size_t) (out - start));
-    return bytes;
+    return std::move (bytes);
+}
+
+juce::MemoryBlock formatOneBytes (const FlatMidiFile& midi)
+{
+    size_t room = 0;
+    for (const auto& track : midi.tracks)
+    {
+        size_t rawBytes = 0;
+        for (const auto& m : track)
+            rawBytes += (size_t) m.getRawDataSize();
+        room += FormatOneWriter::trackRoom (track.size(), rawBytes);
+    }
+
+    FormatOneWriter writer (midi.timeFormat, midi.tracks.size(), room);
+    for (const auto& track : midi.tracks)
+    {
+        writer.startTrack();
+        for (const auto& m : track)
+            writer.write (m);
+        writer.endTrack();
+    }
+    return writer.finish();
 }
 
 } // namespace tw

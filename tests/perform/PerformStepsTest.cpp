@@ -3,6 +3,7 @@
 #include "processor/perform/PerformTexts.h"
 
 #include "PerformFixtures.h"
+#include "tests/source/RealShapedPiano.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,36 @@ juce::Array<juce::MidiMessage> tempoEventsOf (const juce::MidiFile& midi)
             if (holder->message.isTempoMetaEvent())
                 found.add (holder->message);
     return found;
+}
+
+juce::MemoryBlock bytesOf (const juce::MidiFile& midi)
+{
+    juce::MemoryOutputStream out;
+    midi.writeTo (out, 1);
+    return out.getMemoryBlock();
+}
+
+// The re-timing made with JUCE's own objects: its reader, a tempo at tick 0 in place of the map,
+// its sorted insertion and pairing, and its writer.
+juce::MemoryBlock retimedByJuce (const juce::MemoryBlock& bytes, double bpm)
+{
+    juce::MemoryInputStream in (bytes, false);
+    juce::MidiFile source;
+    EXPECT_TRUE (source.readFrom (in, false));
+    juce::MidiFile retimed;
+    retimed.setTicksPerQuarterNote (source.getTimeFormat());
+    for (int t = 0; t < source.getNumTracks(); ++t)
+    {
+        juce::MidiMessageSequence track;
+        if (t == 0)
+            track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) (60000000.0 / bpm)), 0.0);
+        for (auto* holder : *source.getTrack (t))
+            if (! holder->message.isTempoMetaEvent())
+                track.addEvent (holder->message);
+        track.updateMatchedPairs();
+        retimed.addTrack (track);
+    }
+    return bytesOf (retimed);
 }
 } // namespace
 
@@ -77,53 +108,6 @@ TEST (PerformRetime, OneTempoAtTheStartAndEveryOtherEventAtItsTick)
     EXPECT_EQ (tw::retimedFileName (42), "zn4-retimed-42.mid");
 }
 
-// The re-timed tracks carry what JUCE's own pairing gives: a release in front of a note-on that
-// repeats a still-sounding note, and no release invented for a note that never ends.
-TEST (PerformRetime, NotesArePairedAsJuceWouldPairThem)
-{
-    juce::MidiMessageSequence first, second;
-    first.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 0.0);
-    first.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 80), 100.0);   // repeats a sounding note
-    first.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 70), 100.0);   // same key, other channel
-    first.addEvent (juce::MidiMessage::noteOff (1, 60), 200.0);
-    first.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0), 250.0);   // velocity 0 releases too
-    first.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 60), 300.0);
-    first.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 60), 300.0);   // never released
-    first.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 50), 400.0);
-    second.addEvent (juce::MidiMessage::tempoMetaEvent (400000), 0.0);
-    second.addEvent (juce::MidiMessage::noteOn (3, 40, (juce::uint8) 90), 0.0);
-    second.addEvent (juce::MidiMessage::noteOn (3, 40, (juce::uint8) 90), 0.0);
-    juce::MidiFile source;
-    source.setTicksPerQuarterNote (96);
-    source.addTrack (first);
-    source.addTrack (second);
-
-    juce::MidiFile retimed;
-    ASSERT_TRUE (tw::retimeMidi (source, 90.0, retimed));
-    ASSERT_EQ (retimed.getNumTracks(), 2);
-    for (int t = 0; t < 2; ++t)
-    {
-        juce::MidiMessageSequence expected;
-        if (t == 0)
-            expected.addEvent (juce::MidiMessage::tempoMetaEvent (666666), 0.0);
-        for (auto* holder : *source.getTrack (t))
-            if (! holder->message.isTempoMetaEvent())
-                expected.addEvent (holder->message);
-        expected.updateMatchedPairs();
-
-        const auto& got = *retimed.getTrack (t);
-        ASSERT_EQ (got.getNumEvents(), expected.getNumEvents()) << "track " << t;
-        for (int i = 0; i < got.getNumEvents(); ++i)
-        {
-            const auto& a = got.getEventPointer (i)->message;
-            const auto& b = expected.getEventPointer (i)->message;
-            EXPECT_EQ (a.getTimeStamp(), b.getTimeStamp()) << "track " << t << " event " << i;
-            EXPECT_EQ (juce::String::toHexString (a.getRawData(), a.getRawDataSize()),
-                       juce::String::toHexString (b.getRawData(), b.getRawDataSize())) << "track " << t << " event " << i;
-        }
-    }
-}
-
 TEST (PerformRetime, TimecodeAndUnreadableSourcesFail)
 {
     tw::test::ScratchFolder scratch;
@@ -160,14 +144,58 @@ TEST (PerformRetime, TemposTheTempoEventCannotHoldAreRefused)
                                              { 60000001.0, -1 }, { std::numeric_limits<double>::infinity(), -1 } };
     for (auto [bpm, micros] : cases)
     {
-        juce::MidiFile retimed;
-        ASSERT_EQ (tw::retimeMidi (source, bpm, retimed), micros >= 0) << bpm;
+        const auto retimed = tw::retimedFileBytes (tw::FlatMidiFile::of (source), bpm);
+        ASSERT_EQ (! retimed.isEmpty(), micros >= 0) << bpm;
         if (micros < 0)
             continue;
-        const auto& tempo = retimed.getTrack (0)->getEventPointer (0)->message;
+        tw::FlatMidiFile written;
+        ASSERT_TRUE (written.read (retimed.getData(), retimed.getSize()));
+        const auto& tempo = written.tracks.front().front();
         ASSERT_TRUE (tempo.isTempoMetaEvent());
         EXPECT_NEAR (tempo.getTempoSecondsPerQuarterNote() * 1.0e6, (double) micros, 0.01) << bpm;
     }
+}
+
+// The re-timed file carries what JUCE's own pairing gives (a release in front of a note-on that
+// repeats a still-sounding note, none invented for a note that never ends), byte for byte as
+// JUCE would write it.
+TEST (PerformRetime, NotesArePairedAndWrittenAsJuceWould)
+{
+    juce::MidiMessageSequence first, second;
+    first.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 0.0);
+    first.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 80), 100.0);   // repeats a sounding note
+    first.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 70), 100.0);   // same key, other channel
+    first.addEvent (juce::MidiMessage::noteOff (1, 60), 200.0);
+    first.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0), 250.0);   // velocity 0 releases too
+    first.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 60), 300.0);
+    first.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 60), 300.0);   // never released
+    first.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 50), 400.0);
+    second.addEvent (juce::MidiMessage::tempoMetaEvent (400000), 0.0);
+    second.addEvent (juce::MidiMessage::noteOn (3, 40, (juce::uint8) 90), 0.0);
+    second.addEvent (juce::MidiMessage::noteOn (3, 40, (juce::uint8) 90), 0.0);
+    juce::MidiFile paired;
+    paired.setTicksPerQuarterNote (96);
+    paired.addTrack (first);
+    paired.addTrack (second);
+
+    // Many notes never released on every key and channel.
+    juce::MidiMessageSequence unreleased;
+    for (int i = 0; i < 3000; ++i)
+        unreleased.addEvent (juce::MidiMessage::noteOn (1 + i % 16, i % 128, (juce::uint8) 90), i * 10.0);
+    juce::MidiFile unreleasedFile;
+    unreleasedFile.setTicksPerQuarterNote (480);
+    unreleasedFile.addTrack (unreleased);
+
+    // And a real-shaped piano file: a conductor track, names, signatures, releases written both ways.
+    const std::pair<const char*, juce::MemoryBlock> sources[] = { { "paired", bytesOf (paired) },
+                                                                  { "unreleased", bytesOf (unreleasedFile) },
+                                                                  { "piano", realShapedPianoFile() } };
+    for (const auto& [name, bytes] : sources)
+        for (const double bpm : { 90.0, 137.5 })
+            EXPECT_TRUE (tw::retimedFileBytes (bytes.getData(), bytes.getSize(), bpm) == retimedByJuce (bytes, bpm))
+                << name << " at " << bpm;
+
+    EXPECT_TRUE (tw::retimedFileBytes ("MThd", 4, 90.0).isEmpty());
 }
 
 TEST (PerformTexts, HelperCodesBecomeTwCodes)
