@@ -57,7 +57,7 @@ namespace
         for (size_t i = 0; i < track.size(); ++i)
         {
             const auto& m = track[i];
-            ended = ended || m.isEndOfTrackMetaEvent();
+            ended = ended || MessageTest::isEndOfTrack (m);
             const auto tick = juce::roundToInt (m.getTimeStamp());
             out = writeVariableLength (out, (juce::uint32) juce::jmax (0, tick - lastTick));
             lastTick = tick;
