@@ -118,10 +118,10 @@ namespace
     std::vector<juce::MidiMessage> conversionEvents (const std::vector<FlatMidiFile::Track>& tracks)
     {
         std::vector<juce::MidiMessage> events;
-        for (auto isWanted : { MessageTest::isTempo, MessageTest::isTimeSignature })
+        for (bool tempos : { true, false })
             for (const auto& track : tracks)
                 for (const auto& m : track)
-                    if (isWanted (m))
+                    if (tempos ? MessageTest::isTempo (m) : MessageTest::isTimeSignature (m))
                         events.push_back (m);
         std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
         {
@@ -202,7 +202,30 @@ namespace
         bool mixed;        // it also holds messages that are neither
     };
 
-    // The runs of equal times, or nothing when the times fall somewhere.
+    // Whether no later message compares before an earlier one: times never fall and no note-off
+    // follows a note-on of its time. The sort then moves nothing.
+    bool inReadOrder (const FlatMidiFile::Track& track)
+    {
+        auto time = -std::numeric_limits<double>::infinity();
+        bool onSeen = false;
+        for (const auto& m : track)
+        {
+            const auto t = m.getTimeStamp();
+            if (t < time)
+                return false;
+            if (t > time)
+            {
+                time = t;
+                onSeen = false;
+            }
+            if (onSeen && MessageTest::isNoteOff (m))
+                return false;
+            onSeen = onSeen || MessageTest::isNoteOn (m);
+        }
+        return true;
+    }
+
+    // The runs of equal times that the sort moves, or nothing when the times fall somewhere.
     std::optional<std::vector<Run>> runsOf (const FlatMidiFile::Track& track)
     {
         std::vector<Run> runs;
@@ -239,6 +262,9 @@ namespace
 // as well depends on the sort's own steps, and then the whole track is sorted as JUCE sorts it.
 void sortAsJuceReads (FlatMidiFile::Track& track)
 {
+    if (inReadOrder (track))
+        return;
+
     const auto runs = runsOf (track);
     if (runs && std::none_of (runs->begin(), runs->end(), [] (const Run& run) { return run.mixed; }))
     {

@@ -77,8 +77,9 @@ namespace
                 --size;
                 out = writeVariableLength (out, (juce::uint32) size);
             }
-            std::memcpy (out, data, (size_t) size);
-            out += size;
+            // Most messages are two or three bytes: a call to memcpy would cost more than the copy.
+            for (int b = 0; b < size; ++b)
+                *out++ = data[b];
             lastStatus = status;
         }
         if (! ended)

@@ -264,6 +264,7 @@ namespace
     std::vector<SourceNote> notesIn (const FlatMidiFile& file)
     {
         std::vector<SourceNote> notes;
+        notes.reserve ((size_t) file.eventCount() / 2);
         for (const auto& track : file.tracks)
         {
             std::array<int, 16 * 128> sounding;
