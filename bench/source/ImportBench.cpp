@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 
 namespace
 {
@@ -121,6 +122,17 @@ namespace
     const tw::SourceImport::Timing projectTempo { true, 100.0, 4, 4 };
     const tw::SourceImport::Timing fileTempo { false, 100.0, 4, 4 };
 
+    // The allocator gathers small freed blocks only when a large block is next asked for. JUCE's
+    // reader frees thousands of small blocks, which the import's first large block would otherwise
+    // gather in its time; a large block asked for between the two, untimed, leaves each side with
+    // only its own work.
+    void settleFreedMemory()
+    {
+        auto* block = std::malloc (256 * 1024);
+        benchmark::DoNotOptimize (block);
+        std::free (block);
+    }
+
     // The reference and the import of one file, each a callable run once per turn.
     template <typename ReadFrom, typename Import>
     void inTurns (benchmark::State& state, ReadFrom readFrom, Import import)
@@ -141,10 +153,13 @@ namespace
             const auto a = Clock::now();
             readFrom();
             const auto b = Clock::now();
-            import();
+            settleFreedMemory();
             const auto c = Clock::now();
+            import();
+            const auto d = Clock::now();
+            settleFreedMemory();
             readFromMs += ms (a, b);
-            importMs += ms (b, c);
+            importMs += ms (c, d);
         }
         state.counters["read_from_ms"] = readFromMs / (double) state.iterations();
         state.counters["import_ms"] = importMs / (double) state.iterations();
