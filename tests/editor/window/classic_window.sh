@@ -96,7 +96,14 @@ await state "^performance ready$" 120
 await caption "^PERFORM$" 20
 await statusLine "12 performed notes" 20
 
-click output
+# The same for the output button: clicked again until the output arms.
+for _ in 1 2 3 4; do
+    click output
+    for _ in $(seq 1 50); do
+        field state | grep -Eq "^output armed|^outputting" && break 2
+        sleep 0.1
+    done
+done
 await state "^output armed|^outputting" 10
 await message "^Sending MIDI\. Stop Sending to edit performance settings\.$|^Queued|^Sending" 5
 
