@@ -1,8 +1,18 @@
 // The two costs that must stay near JUCE's own parsers:
 //   reply:  (checked parse + readEvents + install) / juce::JSON::parse alone  <= 1.5
-//   import: the program's import (read, check, normalise, the copy's bytes and notes, the picked
-//           file's timing) / juce::MidiFile::readFrom of the same bytes, on a synthetic 100k-note
-//           file and on a real-shaped 2,739-note piano file; from a file it also writes the copy
+//   import: the program's import (read, check, merge and normalise, the copy's bytes and notes,
+//           the picked file's timing) / juce::MidiFile::readFrom of the same bytes  <= 1.5, on a
+//           real-shaped 2,739-note piano file with the project's tempo and with the file's own,
+//           and on a synthetic 100k-note file; from disk the import also writes the private copy.
+//           Each case takes both in turns within every iteration after a warm-up, so the machine's
+//           load falls on both alike, and reports both times and their ratio as counters.
+//
+// Medians of one Release run (load average 2.0 on 8 cores), import against readFrom:
+//   piano, project tempo      0.32 / 0.33 ms  0.98x   (under callgrind 0.91x in instructions)
+//   piano, file tempo         0.37 / 0.37 ms  1.01x   (under callgrind 0.96x)
+//   piano, from disk          0.66 / 0.62 ms  1.10x   (with the copy written)
+//   synthetic 100k notes      9.8 / 18.0 ms   0.55x
+//   synthetic, from disk      10.0 / 16.6 ms  0.60x
 #include "tests/source/RealShapedPiano.h"
 
 #include "processor/perform/HelperReply.h"
@@ -12,6 +22,9 @@
 #include "processor/source/SourceImport.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
 
 namespace
 {
@@ -76,7 +89,7 @@ namespace
     }
 
     // A two-track file at 480 ticks per quarter with a tempo map, running status and pedal.
-    const juce::MemoryBlock& midiBytes()
+    const juce::MemoryBlock& syntheticBytes()
     {
         static const juce::MemoryBlock bytes = []
         {
@@ -105,128 +118,131 @@ namespace
         return bytes;
     }
 
-    void midiReadFrom (benchmark::State& state)
-    {
-        const auto& bytes = midiBytes();
-        for (auto _ : state)
-        {
-            juce::MemoryInputStream in (bytes, false);
-            juce::MidiFile file;
-            benchmark::DoNotOptimize (file.readFrom (in));
-        }
-    }
-
-    void midiNormalise (benchmark::State& state)
-    {
-        const auto& bytes = midiBytes();
-        const tw::SourceImport::Timing timing { true, 100.0, 4, 4 };
-        for (auto _ : state)
-        {
-            auto imported = tw::SourceImport::importData (bytes.getData(), bytes.getSize(), timing);
-            if (imported.error.isNotEmpty())
-                state.SkipWithError ("unreadable");
-            benchmark::DoNotOptimize (imported.notes.data());
-        }
-    }
-
-    // The same two from a file, as the user's pick is read: the importer opens it, checks that it
-    // is a regular file and reads it through the descriptor.
-    struct MidiOnDisk
-    {
-        juce::File file = juce::File::createTempFile (".mid");
-        MidiOnDisk() { file.replaceWithData (midiBytes().getData(), midiBytes().getSize()); }
-        ~MidiOnDisk() { file.deleteFile(); }
-    };
-
-    void midiReadFromFile (benchmark::State& state)
-    {
-        MidiOnDisk disk;
-        for (auto _ : state)
-        {
-            juce::FileInputStream in (disk.file);
-            juce::MidiFile file;
-            benchmark::DoNotOptimize (file.readFrom (in));
-        }
-    }
-
-    // The whole import from the user's file, as the program makes it: read once, normalised,
-    // and the private copy written to a new file, which the next import removes.
-    void importFromDisk (benchmark::State& state, const juce::File& picked, const tw::SourceImport::Timing& timing)
-    {
-        const auto folder = juce::File::createTempFile ("");
-        folder.createDirectory();
-        for (auto _ : state)
-        {
-            auto imported = tw::SourceImport::importFile (picked, timing);
-            const auto copy = tw::createUniqueFile (folder, "imported.mid");
-            if (imported.error.isNotEmpty() || ! tw::writeBytesInPlace (imported.normalisedBytes, copy))
-                state.SkipWithError ("not imported");
-            benchmark::DoNotOptimize (imported.notes.data());
-            copy.deleteFile();
-        }
-        folder.deleteRecursively();
-    }
-
-    void midiImportFile (benchmark::State& state)
-    {
-        MidiOnDisk disk;
-        importFromDisk (state, disk.file, { true, 100.0, 4, 4 });
-    }
-
     const juce::MemoryBlock& pianoBytes()
     {
         static const juce::MemoryBlock bytes = realShapedPianoFile();
         return bytes;
     }
 
-    void pianoReadFrom (benchmark::State& state)
+    using BytesOf = const juce::MemoryBlock& (*)();
+
+    const tw::SourceImport::Timing projectTempo { true, 100.0, 4, 4 };
+    const tw::SourceImport::Timing fileTempo { false, 100.0, 4, 4 };
+
+    // The allocator gathers small freed blocks only when a large block is next asked for. JUCE's
+    // reader frees thousands of small blocks, which the import's first large block would otherwise
+    // gather in its time; a large block asked for between the two, untimed, leaves each side with
+    // only its own work.
+    void settleFreedMemory()
     {
-        const auto& bytes = pianoBytes();
-        for (auto _ : state)
-        {
-            juce::MemoryInputStream in (bytes, false);
-            juce::MidiFile file;
-            benchmark::DoNotOptimize (file.readFrom (in));
-        }
+        auto* block = std::malloc (256 * 1024);
+        benchmark::DoNotOptimize (block);
+        std::free (block);
     }
 
-    // Without a project tempo the file's tempo map turns every time into seconds, the costlier way.
-    void pianoImport (benchmark::State& state, bool tempoKnown)
+    // The reference and the import of one file, each a callable run once per turn.
+    template <typename ReadFrom, typename Import>
+    void inTurns (benchmark::State& state, ReadFrom readFrom, Import import)
     {
-        const auto& bytes = pianoBytes();
-        const tw::SourceImport::Timing timing { tempoKnown, 100.0, 4, 4 };
+        using Clock = std::chrono::steady_clock;
+        auto ms = [] (Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli> (b - a).count(); };
+
+        // The first rounds warm the heap, the caches and the page cache and are not counted.
+        for (int warm = 0; warm < 5; ++warm)
+        {
+            readFrom();
+            import();
+        }
+
+        double readFromMs = 0.0, importMs = 0.0;
         for (auto _ : state)
         {
-            auto imported = tw::SourceImport::importData (bytes.getData(), bytes.getSize(), timing);
-            if (imported.error.isNotEmpty())
-                state.SkipWithError ("unreadable");
-            benchmark::DoNotOptimize (imported.notes.data());
+            const auto a = Clock::now();
+            readFrom();
+            const auto b = Clock::now();
+            settleFreedMemory();
+            const auto c = Clock::now();
+            import();
+            const auto d = Clock::now();
+            settleFreedMemory();
+            readFromMs += ms (a, b);
+            importMs += ms (c, d);
         }
+        state.counters["read_from_ms"] = readFromMs / (double) state.iterations();
+        state.counters["import_ms"] = importMs / (double) state.iterations();
+        state.counters["ratio"] = importMs / readFromMs;
     }
 
-    void pianoImportProjectTempo (benchmark::State& state) { pianoImport (state, true); }
-    void pianoImportFileTempo (benchmark::State& state) { pianoImport (state, false); }
-
-    void pianoImportFile (benchmark::State& state)
+    // The import from memory: read, check, merge and normalise, the copy's bytes and notes, the
+    // picked file's timing.
+    void BM_ImportAgainstReadFrom (benchmark::State& state, BytesOf bytesOf, const tw::SourceImport::Timing* timing)
     {
-        const auto file = juce::File::createTempFile (".mid");
-        file.replaceWithData (pianoBytes().getData(), pianoBytes().getSize());
-        importFromDisk (state, file, { false, 100.0, 4, 4 });
-        file.deleteFile();
+        const auto& bytes = bytesOf();
+        bool failed = false;
+        size_t notes = 0;
+        inTurns (state,
+                 [&]
+                 {
+                     juce::MemoryInputStream in (bytes, false);
+                     juce::MidiFile file;
+                     benchmark::DoNotOptimize (file.readFrom (in));
+                 },
+                 [&]
+                 {
+                     auto imported = tw::SourceImport::importData (bytes.getData(), bytes.getSize(), *timing);
+                     failed = failed || imported.error.isNotEmpty();
+                     notes = imported.notes.size();
+                     benchmark::DoNotOptimize (imported.notes.data());
+                 });
+        state.counters["notes"] = (double) notes;
+        if (failed)
+            state.SkipWithError ("not imported");
+    }
+
+    // The same from a file, as the user's pick is taken: JUCE's reader on a FileInputStream
+    // against the import opening the file, checking that it is a regular file, reading it
+    // through the descriptor, and writing the private copy to a new file (removed again).
+    void BM_ImportFileAgainstReadFrom (benchmark::State& state, BytesOf bytesOf, const tw::SourceImport::Timing* timing)
+    {
+        const auto folder = juce::File::createTempFile ("");
+        folder.createDirectory();
+        const auto picked = folder.getChildFile ("picked.mid");
+        picked.replaceWithData (bytesOf().getData(), bytesOf().getSize());
+
+        bool failed = false;
+        size_t notes = 0;
+        inTurns (state,
+                 [&]
+                 {
+                     juce::FileInputStream in (picked);
+                     juce::MidiFile file;
+                     benchmark::DoNotOptimize (file.readFrom (in));
+                 },
+                 [&]
+                 {
+                     auto imported = tw::SourceImport::importFile (picked, *timing);
+                     const auto copy = tw::createUniqueFile (folder, "imported.mid");
+                     failed = failed || imported.error.isNotEmpty() || ! tw::writeBytesInPlace (imported.normalisedBytes, copy);
+                     notes = imported.notes.size();
+                     benchmark::DoNotOptimize (imported.notes.data());
+                     copy.deleteFile();
+                 });
+        state.counters["notes"] = (double) notes;
+        folder.deleteRecursively();
+        if (failed)
+            state.SkipWithError ("not imported");
     }
 }
 
 BENCHMARK (replyParseOnly)->Unit (benchmark::kMillisecond);
 BENCHMARK (replyParseReadInstall)->Unit (benchmark::kMillisecond);
 
-// Each warms up first and repeats; compare the medians of one run.
-#define TW_IMPORT_BENCHMARK(name) \
-    BENCHMARK (name)->Unit (benchmark::kMillisecond)->MinWarmUpTime (0.3)->Repetitions (5)->ReportAggregatesOnly (true)
-TW_IMPORT_BENCHMARK (pianoReadFrom);
-TW_IMPORT_BENCHMARK (pianoImportProjectTempo);
-TW_IMPORT_BENCHMARK (pianoImportFileTempo);
-TW_IMPORT_BENCHMARK (pianoImportFile);
-TW_IMPORT_BENCHMARK (midiReadFrom);
-TW_IMPORT_BENCHMARK (midiNormalise);
-TW_IMPORT_BENCHMARK (midiReadFromFile);
-TW_IMPORT_BENCHMARK (midiImportFile);
+// Each case takes JUCE's reader and the import in turns, repeated; compare the medians.
+#define TW_IMPORT_BENCHMARK(function, name, bytes, timing, iterations) \
+    BENCHMARK_CAPTURE (function, name, bytes, &timing)->Unit (benchmark::kMillisecond)->UseRealTime() \
+        ->Iterations (iterations)->Repetitions (5)->ReportAggregatesOnly (true)
+TW_IMPORT_BENCHMARK (BM_ImportAgainstReadFrom, piano_project_tempo, pianoBytes, projectTempo, 200);
+TW_IMPORT_BENCHMARK (BM_ImportAgainstReadFrom, piano_file_tempo, pianoBytes, fileTempo, 200);
+TW_IMPORT_BENCHMARK (BM_ImportFileAgainstReadFrom, piano_file_tempo_from_disk, pianoBytes, fileTempo, 200);
+TW_IMPORT_BENCHMARK (BM_ImportAgainstReadFrom, synthetic_100k_project_tempo, syntheticBytes, projectTempo, 5);
+TW_IMPORT_BENCHMARK (BM_ImportFileAgainstReadFrom, synthetic_100k_project_tempo_from_disk, syntheticBytes, projectTempo, 5);

@@ -118,10 +118,10 @@ namespace
     std::vector<juce::MidiMessage> conversionEvents (const std::vector<FlatMidiFile::Track>& tracks)
     {
         std::vector<juce::MidiMessage> events;
-        for (auto isWanted : { &juce::MidiMessage::isTempoMetaEvent, &juce::MidiMessage::isTimeSignatureMetaEvent })
+        for (bool tempos : { true, false })
             for (const auto& track : tracks)
                 for (const auto& m : track)
-                    if ((m.*isWanted)())
+                    if (tempos ? MessageTest::isTempo (m) : MessageTest::isTimeSignature (m))
                         events.push_back (m);
         std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
         {
@@ -157,10 +157,16 @@ namespace
             }
         }
 
-        double seconds (double tick) const
+        // The runs before <tick> are found from those before the previous tick asked for: a track
+        // asks in time order, mostly.
+        double seconds (double tick)
         {
-            const auto runs = std::lower_bound (runTimes.begin(), runTimes.end(), tick) - runTimes.begin();
-            const auto& state = runs == 0 ? start : states[(size_t) runs - 1];
+            if (! (tick >= lastTick))
+                runsBefore = (size_t) (std::lower_bound (runTimes.begin(), runTimes.end(), tick) - runTimes.begin());
+            while (runsBefore < runTimes.size() && runTimes[runsBefore] < tick)
+                ++runsBefore;
+            lastTick = tick;
+            const auto& state = runsBefore == 0 ? start : states[runsBefore - 1];
             return state.corrected + (tick - state.lastTime) * state.secondsPerTick;
         }
 
@@ -174,14 +180,30 @@ namespace
         State start { 0.0, 0.0, 0.5 * tickLength };
         std::vector<double> runTimes;
         std::vector<State> states;
+        size_t runsBefore = 0;
+        double lastTick = 0.0;
     };
 }
 
 namespace
 {
+    enum class Kind : std::uint8_t { other, off, on };
+
+    Kind kindOf (const juce::MidiMessage& m)
+    {
+        return MessageTest::isNoteOff (m) ? Kind::off : MessageTest::isNoteOn (m) ? Kind::on : Kind::other;
+    }
+
+    // A run of messages of one time, as the reader's sort sees it.
+    struct Run
+    {
+        size_t begin, end;
+        bool offAfterOn;   // a note-off follows a note-on: the sort moves the run
+        bool mixed;        // it also holds messages that are neither
+    };
+
     // Whether no later message compares before an earlier one: times never fall and no note-off
-    // follows a note-on of its time. The stable sort then moves nothing, as it only takes a later
-    // message first where it compares before.
+    // follows a note-on of its time. The sort then moves nothing.
     bool inReadOrder (const FlatMidiFile::Track& track)
     {
         auto time = -std::numeric_limits<double>::infinity();
@@ -196,18 +218,61 @@ namespace
                 time = t;
                 onSeen = false;
             }
-            if (onSeen && m.isNoteOff())
+            if (onSeen && MessageTest::isNoteOff (m))
                 return false;
-            onSeen = onSeen || m.isNoteOn();
+            onSeen = onSeen || MessageTest::isNoteOn (m);
         }
         return true;
     }
+
+    // The runs of equal times that the sort moves, or nothing when the times fall somewhere.
+    std::optional<std::vector<Run>> runsOf (const FlatMidiFile::Track& track)
+    {
+        std::vector<Run> runs;
+        size_t i = 0;
+        while (i < track.size())
+        {
+            const auto time = track[i].getTimeStamp();
+            Run run { i, i, false, false };
+            bool off = false, on = false, other = false;
+            for (; i < track.size() && track[i].getTimeStamp() == time; ++i)
+            {
+                const auto kind = kindOf (track[i]);
+                run.offAfterOn = run.offAfterOn || (kind == Kind::off && on);
+                off = off || kind == Kind::off;
+                on = on || kind == Kind::on;
+                other = other || kind == Kind::other;
+            }
+            if (i < track.size() && ! (track[i].getTimeStamp() > time))
+                return std::nullopt;
+            run.end = i;
+            run.mixed = off && on && other;
+            if (run.offAfterOn)
+                runs.push_back (run);
+        }
+        return runs;
+    }
 }
 
+// The reader's comparison (earlier first; at one time a note-off before a note-on) only ever takes a
+// later message first where both share a time, so messages never cross from one time to another
+// and a run with no note-off behind a note-on stays as it is. Within a run of note-offs and note-ons
+// alone the comparison is a strict weak order, for which every stable sort ends alike: the run's
+// note-offs in their order, then its note-ons. Only a run that moves while holding other messages
+// as well depends on the sort's own steps, and then the whole track is sorted as JUCE sorts it.
 void sortAsJuceReads (FlatMidiFile::Track& track)
 {
     if (inReadOrder (track))
         return;
+
+    const auto runs = runsOf (track);
+    if (runs && std::none_of (runs->begin(), runs->end(), [] (const Run& run) { return run.mixed; }))
+    {
+        for (const auto& run : *runs)
+            std::stable_partition (track.begin() + (std::ptrdiff_t) run.begin, track.begin() + (std::ptrdiff_t) run.end,
+                                   MessageTest::isNoteOff);
+        return;
+    }
 
     struct Key
     {
@@ -216,7 +281,7 @@ void sortAsJuceReads (FlatMidiFile::Track& track)
     };
     stableSortMessages (track, [] (const juce::MidiMessage& m)
     {
-        return Key { m.getTimeStamp(), m.isNoteOff(), m.isNoteOn() };
+        return Key { m.getTimeStamp(), MessageTest::isNoteOff (m), MessageTest::isNoteOn (m) };
     },
     [] (const Key& a, const Key& b)
     {
@@ -263,7 +328,7 @@ void FlatMidiFile::convertTicksToSeconds()
         return;
     }
 
-    const TickClock clock (conversionEvents (tracks), timeFormat);
+    TickClock clock (conversionEvents (tracks), timeFormat);
     for (auto& track : tracks)
         for (auto& m : track)
             m.setTimeStamp (clock.seconds (m.getTimeStamp()));

@@ -31,6 +31,46 @@ struct FlatMidiFile
     static FlatMidiFile of (const juce::MidiFile& file);
 };
 
+// JUCE's tests of a message, inline: they read the very bytes JUCE's read (the third byte even of a
+// shorter message), so they answer as JUCE's do, without a call per message.
+namespace MessageTest
+{
+    // juce::MidiMessage::isNoteOff (true)
+    inline bool isNoteOff (const juce::MidiMessage& m) noexcept
+    {
+        auto* data = m.getRawData();
+        return (data[0] & 0xF0) == 0x80 || (data[2] == 0 && (data[0] & 0xF0) == 0x90);
+    }
+
+    // juce::MidiMessage::isNoteOn (false)
+    inline bool isNoteOn (const juce::MidiMessage& m) noexcept
+    {
+        auto* data = m.getRawData();
+        return (data[0] & 0xF0) == 0x90 && data[2] != 0;
+    }
+
+    inline bool isTempo (const juce::MidiMessage& m) noexcept
+    {
+        auto* data = m.getRawData();
+        return data[1] == 0x51 && data[0] == 0xFF;
+    }
+
+    inline bool isTimeSignature (const juce::MidiMessage& m) noexcept
+    {
+        auto* data = m.getRawData();
+        return data[1] == 0x58 && data[0] == 0xFF;
+    }
+
+    inline bool isMetaOfType (const juce::MidiMessage& m, int type) noexcept
+    {
+        auto* data = m.getRawData();
+        return m.getRawDataSize() >= 2 && data[0] == 0xFF && data[1] == type;
+    }
+
+    inline bool isEndOfTrack (const juce::MidiMessage& m) noexcept { return isMetaOfType (m, 0x2F); }
+    inline bool isKeySignature (const juce::MidiMessage& m) noexcept { return isMetaOfType (m, 0x59); }
+}
+
 // JUCE's reader order within a track: by time, note-offs before note-ons at equal times.
 void sortAsJuceReads (FlatMidiFile::Track& track);
 

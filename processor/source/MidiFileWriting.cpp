@@ -98,7 +98,7 @@ void FormatOneWriter::startTrack() noexcept
 
 void FormatOneWriter::write (const juce::MidiMessage& m) noexcept
 {
-    ended = ended || m.isEndOfTrackMetaEvent();
+    ended = ended || MessageTest::isEndOfTrack (m);
     const auto tick = juce::roundToInt (m.getTimeStamp());
     out = writeVariableLength (out, (juce::uint32) juce::jmax (0, tick - lastTick));
     lastTick = tick;
@@ -118,8 +118,9 @@ void FormatOneWriter::write (const juce::MidiMessage& m) noexcept
         --size;
         out = writeVariableLength (out, (juce::uint32) size);
     }
-    std::memcpy (out, data, (size_t) size);
-    out += size;
+    // Most messages are two or three bytes: a call to memcpy would cost more than the copy.
+    for (int b = 0; b < size; ++b)
+        *out++ = data[b];
     lastStatus = status;
     firstInTrack = false;
 }

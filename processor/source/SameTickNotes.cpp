@@ -1,4 +1,5 @@
 #include "processor/source/SameTickNotes.h"
+#include "processor/source/MidiFileReading.h"
 
 #include <array>
 
@@ -9,12 +10,12 @@ namespace
 {
     bool isRelease (const juce::MidiMessage& m)
     {
-        return m.getRawDataSize() >= 3 && m.isNoteOff (true);
+        return m.getRawDataSize() >= 3 && MessageTest::isNoteOff (m);
     }
 
     bool isSoundingNoteOn (const juce::MidiMessage& m)
     {
-        return m.getRawDataSize() >= 3 && m.isNoteOn (false);
+        return m.getRawDataSize() >= 3 && MessageTest::isNoteOn (m);
     }
 
     std::size_t keyOf (const juce::MidiMessage& m)

@@ -88,7 +88,7 @@ namespace
 
     bool isDroppedSilently (const juce::MidiMessage& m)
     {
-        return m.isTempoMetaEvent() || m.isTimeSignatureMetaEvent() || m.isEndOfTrackMetaEvent();
+        return MessageTest::isTempo (m) || MessageTest::isTimeSignature (m) || MessageTest::isEndOfTrack (m);
     }
 
     int keyOf (const juce::MidiMessage& m)
@@ -109,6 +109,43 @@ namespace
             result.push_back (std::move (m));
         }
         return result;
+    }
+
+    // A message of the picked file at its time on the normalised grid.
+    struct Placed
+    {
+        double tick;
+        const juce::MidiMessage* message;
+    };
+
+    // A stable sort by tick, which has one outcome whatever the method. The list is made of a few
+    // runs already in order (each track's releases, its note-ons, its one-tick releases), so merging
+    // neighbouring runs gets there in a pass per halving of the runs.
+    void sortByTick (std::vector<Placed>& placed)
+    {
+        std::vector<size_t> bounds { 0 };
+        for (size_t i = 1; i < placed.size(); ++i)
+            if (placed[i].tick < placed[i - 1].tick)
+                bounds.push_back (i);
+        bounds.push_back (placed.size());
+
+        std::vector<Placed> spare (bounds.size() > 2 ? placed.size() : 0);
+        while (bounds.size() > 2)
+        {
+            std::vector<size_t> merged { 0 };
+            for (size_t r = 0; r + 1 < bounds.size(); r += 2)
+            {
+                const auto begin = bounds[r], middle = bounds[r + 1];
+                const auto end = r + 2 < bounds.size() ? bounds[r + 2] : middle;
+                std::merge (placed.begin() + (std::ptrdiff_t) begin, placed.begin() + (std::ptrdiff_t) middle,
+                            placed.begin() + (std::ptrdiff_t) middle, placed.begin() + (std::ptrdiff_t) end,
+                            spare.begin() + (std::ptrdiff_t) begin,
+                            [] (const Placed& a, const Placed& b) { return a.tick < b.tick; });
+                merged.push_back (end);
+            }
+            placed.swap (spare);
+            bounds.swap (merged);
+        }
     }
 
     // The checks made on a file JUCE's reader accepted.
@@ -147,12 +184,11 @@ namespace
             scale = timing.tempoBpm / 60.0 * ticksPerQuarter;
         }
 
-        auto& merged = result.events;
-        merged.reserve ((size_t) picked.eventCount());
-        auto take = [&] (const juce::MidiMessage& m)
+        std::vector<Placed> placed;
+        placed.reserve ((size_t) picked.eventCount());
+        auto take = [&] (const juce::MidiMessage& m, double ticksLater)
         {
-            merged.push_back (m);
-            merged.back().setTimeStamp (m.getTimeStamp() * scale);
+            placed.push_back ({ m.getTimeStamp() * scale + ticksLater, &m });
         };
 
         // Releases and pedal changes first, so that at equal times they precede the note-ons.
@@ -167,7 +203,7 @@ namespace
                 if (later[i])
                     continue;
                 if (isRelease (m) || isSustainPedal (m))
-                    take (m);
+                    take (m, 0.0);
                 else if (! isSoundingNoteOn (m) && ! isDroppedSilently (m))
                     ++result.droppedEventCount;
             }
@@ -175,7 +211,7 @@ namespace
         for (const auto& track : picked.tracks)
             for (const auto& m : track)
                 if (isSoundingNoteOn (m))
-                    take (m);
+                    take (m, 0.0);
 
         // A note whose on and off share a tick ends one tick after it starts: the shortest note that
         // keeps its release behind its start when the file is read back.
@@ -183,33 +219,39 @@ namespace
         {
             const auto& marked = sameTickReleases[t];
             for (size_t i = 0; i < marked.size(); ++i)
-            {
-                if (! marked[i])
-                    continue;
-                take (picked.tracks[t][i]);
-                merged.back().setTimeStamp (merged.back().getTimeStamp() + 1.0);
-            }
+                if (marked[i])
+                    take (picked.tracks[t][i], 1.0);
         }
 
-        if (merged.empty())
+        if (placed.empty())
         {
             result.error = "That file carries no notes.";
             return result;
         }
 
-        for (auto& m : merged)
+        for (const auto& p : placed)
         {
-            auto tick = m.getTimeStamp();
-            if (! std::isfinite (tick) || tick < 0.0 || tick > latestTick)
+            if (! std::isfinite (p.tick) || p.tick < 0.0 || p.tick > latestTick)
             {
                 result.error = "That file is too long to import.";
                 return result;
             }
         }
 
-        stableSortMessages (merged, [] (const juce::MidiMessage& m) { return m.getTimeStamp(); },
-                            [] (double a, double b) { return a < b; });
-        merged = releaseRepeatedNotes (std::move (merged));
+        sortByTick (placed);
+
+        // Room for the releases of repeated notes and for the end of track a reading adds.
+        auto& merged = result.events;
+        merged.reserve (placed.size() + placed.size() / 8 + 1);
+        NotePairing pairing;
+        for (const auto& p : placed)
+        {
+            auto m = *p.message;
+            m.setTimeStamp (p.tick);
+            if (auto release = pairing.releaseBefore (m))
+                merged.push_back (std::move (*release));
+            merged.push_back (std::move (m));
+        }
         return result;
     }
 
@@ -222,6 +264,7 @@ namespace
     std::vector<SourceNote> notesIn (const FlatMidiFile& file)
     {
         std::vector<SourceNote> notes;
+        notes.reserve ((size_t) file.eventCount() / 2);
         for (const auto& track : file.tracks)
         {
             std::array<int, 16 * 128> sounding;
@@ -270,7 +313,7 @@ namespace
             for (auto& m : track)
             {
                 m.setTimeStamp ((double) juce::roundToInt (m.getTimeStamp()));
-                ended = ended || m.isEndOfTrackMetaEvent();
+                ended = ended || MessageTest::isEndOfTrack (m);
             }
             if (! ended)
                 track.push_back (juce::MidiMessage::endOfTrack().withTimeStamp (track.empty() ? 0.0 : track.back().getTimeStamp()));
@@ -287,9 +330,12 @@ namespace
             for (const auto& m : track)
             {
                 // Without its data byte a key signature would be judged by whatever byte follows it.
-                auto isKeySignature = m.isKeySignatureMetaEvent() && m.getMetaEventLength() >= 1
-                                      && std::abs (m.getKeySignatureNumberOfSharpsOrFlats()) <= 7;
-                if (m.isTempoMetaEvent() || m.isTimeSignatureMetaEvent() || isKeySignature)
+                auto isKeySignature = [&m]
+                {
+                    return MessageTest::isKeySignature (m) && m.getMetaEventLength() >= 1
+                           && std::abs (m.getKeySignatureNumberOfSharpsOrFlats()) <= 7;
+                };
+                if (MessageTest::isTempo (m) || MessageTest::isTimeSignature (m) || isKeySignature())
                     found.push_back (m);
             }
         }
@@ -395,7 +441,9 @@ Imported importData (const void* data, size_t size, const Timing& timing)
 
     FlatMidiFile normalised;
     normalised.timeFormat = ticksPerQuarter;
-    normalised.tracks = { conductorOf (timing), std::move (merged.events) };
+    normalised.tracks.reserve (2);
+    normalised.tracks.push_back (conductorOf (timing));
+    normalised.tracks.push_back (std::move (merged.events));
     imported.normalisedBytes = formatOneBytes (normalised);
 
     // The rolls draw the copy as it reads back: rounded to its ticks and in the reader's order.

@@ -48,7 +48,7 @@ namespace
     };
 
     // What JUCE's reader makes hard: running status across metas, system exclusive, velocity-0
-    // releases, offs and ons at one tick, tempo changes split by time signatures, timecode, a
+    // releases, offs and ons at one tick (also with other messages among them), tempo changes split by time signatures, timecode, a
     // RIFF wrapper, an unknown chunk, truncated events and lengths, and a dense real-shaped piece.
     std::vector<Input> inputs()
     {
@@ -64,6 +64,12 @@ namespace
             .event (101, { 0xC0, 5 }).event (0, { 0xE0, 0, 64 }).event (3, { 0x80, 64, 0 }).event (1, { 0xB0, 64, 0 }).end();
         SmfTrack second;
         second.event (480, { 0x91, 67, 99 }).event (1, { 0x81, 67, 0 }).event (0, { 0x91, 67, 99 }).event (959, { 0x81, 67, 0 }).end();
+        // At one tick a note-off behind a note-on, with a controller between: JUCE's sort leaves such a
+        // run as its steps happen to fall, not simply with the off first.
+        SmfTrack offBehindOn;
+        offBehindOn.event (0, { 0x90, 60, 100 }).event (0, { 0xB0, 64, 127 }).event (0, { 0x80, 61, 0 })
+                   .event (0, { 0x90, 61, 90 }).event (240, { 0x90, 62, 80 }).event (0, { 0x80, 60, 0 }).event (0, { 0x90, 62, 0 })
+                   .event (0, { 0xB0, 64, 0 }).event (0, { 0x80, 61, 0 }).event (0, { 0x90, 60, 70 }).event (240, { 0x80, 60, 0 }).end();
         SmfTrack truncatedEvent;
         truncatedEvent.event (0, { 0x90, 60, 100 }).event (10, { 0x80, 60 });
         SmfTrack shortMeta;
@@ -78,6 +84,7 @@ namespace
         return {
             { "three tracks with a tempo map", trackCount },
             { "format 0 at 96 ticks", smfFile (0, 96, { busy }) },
+            { "note-off behind a note-on and a controller", smfFile (1, 480, { conductor, offBehindOn, second }) },
             { "timecode", smfFile (1, 0xE728, { conductor, busy }) },
             { "timecode at 25 frames", smfFile (0, 0xE750, { second }) },
             { "RIFF wrapper", riffWrapped (trackCount) },

@@ -51,16 +51,21 @@ click() {
     xdotool mousemove --sync $(field "$1") sleep 0.1 click 1
 }
 
-await state "^no source$" 20
-# A click can wait in the client's queue (see below) or come while the window is still settling: it
-# is made again until the chooser opens.
-for _ in 1 2 3; do
-    click import
-    for _ in $(seq 1 100); do
-        field chooser | grep -Eq "^[0-9]+ [0-9]+$" && break 2
-        sleep 0.1
+# Clicks a button until the probe's field matches, each click given the seconds: a click can wait
+# in the client's queue (see below) or come while the window is still settling.
+click_until() {
+    local button="$1" key="$2" pattern="$3" tries="$4" seconds="$5"
+    for _ in $(seq 1 "$tries"); do
+        click "$button"
+        for _ in $(seq 1 $((seconds * 10))); do
+            field "$key" | grep -Eq "$pattern" && return 0
+            sleep 0.1
+        done
     done
-done
+}
+
+await state "^no source$" 20
+click_until import chooser "^[0-9]+ [0-9]+$" 3 10
 # The chooser's filename box takes the full path: Return moves to its folder, a second Return opens it.
 await chooser "^[0-9]+ [0-9]+$" 10
 click chooser
@@ -96,7 +101,7 @@ await state "^performance ready$" 120
 await caption "^PERFORM$" 20
 await statusLine "12 performed notes" 20
 
-click output
+click_until output state "^output armed|^outputting" 4 5
 await state "^output armed|^outputting" 10
 await message "^Sending MIDI\. Stop Sending to edit performance settings\.$|^Queued|^Sending" 5
 
