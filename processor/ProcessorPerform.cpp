@@ -12,6 +12,12 @@
 
 // Perform: the request, the helper run, the reply checks, the piano exact pass and installation.
 
+namespace
+{
+// Long enough for the editors' refresh ticks (33 ms and 125 ms) to have taken a new performance.
+constexpr std::chrono::milliseconds releaseDelay { 500 };
+} // namespace
+
 juce::String Zn4RecordProcessor::perform (const juce::String& midiMode, PerformFinished finished)
 {
     refreshTempo();
@@ -126,6 +132,8 @@ void Zn4RecordProcessor::finishPerformRun (tw::PerformOutcome& outcome, bool mpe
 {
     const auto text = installPerformOutcome (outcome, mpe);
     performRunning.store (false, std::memory_order_release);
+    // The editors take the new performance on their next ticks and free their copies of the last one.
+    performWorker.releaseFreedMemoryAfter (releaseDelay);
     lastPerformResult = text;
     ++performsFinished;
     if (auto finished = std::move (performFinished))

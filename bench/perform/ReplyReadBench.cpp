@@ -39,14 +39,14 @@ const std::string& replyFor (const juce::String& mode)
     if (! reply.empty())
         return reply;
 
+    const tw::bench::DenseFixture source;
     const auto selection = selectionFor (mode);
-    const auto envelope = tw::buildEnvelope (tw::bench::denseFixture().getFullPathName(), selection, selection.midiMode);
-    const auto request = juce::File::createTempFile (".json");
-    request.replaceWithText (envelope.text, false, false, nullptr);
+    const auto envelope = tw::buildEnvelope (source.file().getFullPathName(), selection, selection.midiMode);
+    const juce::TemporaryFile request (".json");
+    request.getFile().replaceWithText (envelope.text, false, false, nullptr);
     tw::HelperProcess helper;
-    if (helper.start ({ contents.getChildFile ("Helpers/BrisvaleZn4Launcher").getFullPathName(), request.getFullPathName() }))
+    if (helper.start ({ contents.getChildFile ("Helpers/BrisvaleZn4Launcher").getFullPathName(), request.getFile().getFullPathName() }))
         reply = helper.readAllAndWait (600000, tw::largestReplyBytes).output;
-    request.deleteFile();
     return reply;
 }
 

@@ -1,76 +1,18 @@
+#include "DenseFixture.h"
 #include "processor/perform/Envelope.h"
 #include "processor/perform/HelperProcess.h"
 #include "processor/Zn4RecordProcessor.h"
-#include "tests/DemoMelody.h"
 #include "tests/PerformAndWait.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <sys/resource.h>
-#include <unistd.h>
 
 // Whole Performs of a dense piano part through the bundle's own launcher and engine, and the
 // engine alone on the same request, in the three ways a part is performed.
 namespace
 {
 const juce::File contents (TW_BUNDLE_CONTENTS);
-
-constexpr int denseNotes = 2739;
-
-// A ragtime-like piano part of `count` notes at 75 BPM on one channel: a right hand of
-// sixteenths, half of them doubled a third or sixth below, a left hand of bass notes on beats
-// 1 and 3 and three-note chords on 2 and 4 (four voices at the densest), and the sustain pedal
-// caught on every half bar. The same shape as the engine tests' dense fixture.
-void writeDensePiano (const juce::File& file, int count)
-{
-    constexpr int ppq = 480, sixteenth = ppq / 4;
-    juce::Random random (7);
-    juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::tempoMetaEvent (800000), 0.0);
-
-    int notes = 0;
-    auto add = [&] (int start, int length, int pitch, int velocity)
-    {
-        if (notes++ >= count)
-            return;
-        track.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) velocity), start);
-        track.addEvent (juce::MidiMessage::noteOff (1, pitch), start + length);
-    };
-    auto pick = [&] (std::initializer_list<int> choices) { return choices.begin()[random.nextInt ((int) choices.size())]; };
-
-    for (int bar = 0; notes < count; ++bar)
-    {
-        const int origin = bar * 4 * ppq;
-        for (const int half : { 0, 2 * ppq })
-        {
-            track.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), origin + half + 10);
-            track.addEvent (juce::MidiMessage::controllerEvent (1, 64, 0), origin + half + 2 * ppq - 20);
-        }
-        const int root = 36 + pick ({ 0, 5, 7, 2, 9 });
-        for (int beat = 0; beat < 4; ++beat)
-        {
-            if (beat % 2 == 0)
-                add (origin + beat * ppq, 2 * ppq - 40, root + pick ({ 0, 7, -5 }), 70 + random.nextInt (31));
-            else
-                for (const int step : { 12, 16, 19 })
-                    add (origin + beat * ppq, ppq / 2, root + step, 50 + random.nextInt (26));
-        }
-        int line = 72 + random.nextInt (11) - 5;
-        for (int step = 0; step < 16; ++step)
-        {
-            if (random.nextFloat() < 0.25f)
-                continue;
-            line = juce::jlimit (62, 90, line + pick ({ -2, -1, 1, 2, 3, -3 }));
-            const int length = sixteenth * pick ({ 1, 1, 2, 3 }) - 12;
-            add (origin + step * sixteenth, length, line, 60 + random.nextInt (46));
-            if (random.nextFloat() < 0.5f)
-                add (origin + step * sixteenth, length, line - pick ({ 3, 4, 8, 9 }), 50 + random.nextInt (31));
-        }
-    }
-    tw::test::writeTrack (file, track);
-}
 
 // The three ways of performing: standard and MPE on the default instrument, and the piano.
 struct Way
@@ -93,38 +35,12 @@ tw::Selection selectionFor (const Way& way)
     return selection;
 }
 
-struct DenseSource
-{
-    juce::File file = juce::File::createTempFile (".mid");
-    DenseSource() { writeDensePiano (file, denseNotes); }
-    ~DenseSource() { file.deleteFile(); }
-};
-
 // One Perform, from the command to the performance installed; the text is empty when it was
 // accepted. Kept in one place so that only this changes if Perform stops returning at once.
 // Perform runs on the processor's worker: the message loop turns until the result is installed.
 juce::String performAndWait (Zn4RecordProcessor& processor, const Way& way)
 {
     return tw::test::performAndWait (processor, way.midiMode);
-}
-
-double residentMegabytes()
-{
-    long pages = 0, resident = 0;
-    if (auto* statm = std::fopen ("/proc/self/statm", "r"))
-    {
-        if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose (statm);
-    }
-    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
-
-double peakMegabytes()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    return (double) usage.ru_maxrss / 1024.0;
 }
 
 // The helper's own peak resident memory on one run. A child forked from this process starts with
@@ -150,10 +66,10 @@ void BM_WholePerformDense (benchmark::State& state)
     const auto& way = ways[state.range (0)];
     state.SetLabel (way.name);
     juce::ScopedJuceInitialiser_GUI juceInit;
-    DenseSource source;
+    const tw::bench::DenseFixture source;
 
     Zn4RecordProcessor processor (contents);
-    if (processor.importSource (source.file).isNotEmpty())
+    if (processor.importSource (source.file()).isNotEmpty())
         return state.SkipWithError ("the source could not be imported");
     *processor.selection = selectionFor (way);
 
@@ -180,9 +96,10 @@ void BM_EngineAloneDense (benchmark::State& state)
 {
     const auto& way = ways[state.range (0)];
     state.SetLabel (way.name);
-    DenseSource source;
-    const auto envelope = tw::buildEnvelope (source.file.getFullPathName(), selectionFor (way), way.midiMode);
-    const auto envelopeFile = juce::File::createTempFile (".json");
+    const tw::bench::DenseFixture source;
+    const auto envelope = tw::buildEnvelope (source.file().getFullPathName(), selectionFor (way), way.midiMode);
+    const juce::TemporaryFile request (".json");
+    const auto& envelopeFile = request.getFile();
     envelopeFile.replaceWithText (envelope.text, false, false, nullptr);
     const auto launcher = contents.getChildFile ("Helpers/BrisvaleZn4Launcher").getFullPathName();
 
@@ -199,31 +116,7 @@ void BM_EngineAloneDense (benchmark::State& state)
     }
     state.counters["reply_mb"] = (double) replyBytes / (1024.0 * 1024.0);
     state.counters["helper_peak_mb"] = helperPeakMegabytes (launcher, envelopeFile);
-    envelopeFile.deleteFile();
 }
 BENCHMARK (BM_EngineAloneDense)->DenseRange (0, 2)->Unit (benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime (1.0)->Repetitions (3)->ReportAggregatesOnly();
 
-// The memory one MPE Perform of the dense part takes: the program's resident memory before and
-// after it (what the performance holds) and its peak. Run it on its own
-// (--benchmark_filter=Memory), since a process's peak only ever grows.
-void BM_MpePerformMemory (benchmark::State& state)
-{
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    DenseSource source;
-    Zn4RecordProcessor processor (contents);
-    if (processor.importSource (source.file).isNotEmpty())
-        return state.SkipWithError ("the source could not be imported");
-    const auto& way = ways[1];
-    *processor.selection = selectionFor (way);
-
-    const auto before = residentMegabytes();
-    for (auto _ : state)
-        if (const auto text = performAndWait (processor, way); text.isNotEmpty())
-            return state.SkipWithError (text.toRawUTF8());
-    state.counters["rss_before_mb"] = before;
-    state.counters["rss_after_mb"] = residentMegabytes();
-    state.counters["retained_mb"] = residentMegabytes() - before;
-    state.counters["process_peak_mb"] = peakMegabytes();
-}
-BENCHMARK (BM_MpePerformMemory)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -184,29 +184,45 @@ std::vector<LaneCurve> ConsoleLaneModel::splitCurves (const std::vector<LanePoin
     for (auto& [channel, list] : starts)
         std::sort (list.begin(), list.end());
 
-    std::map<int, size_t> open;   // channel -> index of its current curve in result
+    // Which curve each point joins, then each curve filled at its final size: an MPE phrase has
+    // thousands of short curves, kept until the content changes, and growing them point by point
+    // would keep their spare room too.
+    std::map<int, size_t> open;   // channel -> index of its current curve
+    std::vector<size_t> curveOf (points.size());
+    std::vector<size_t> sizes;
+    std::vector<double> lastTime;
 
-    for (const auto& point : points)
+    for (size_t i = 0; i < points.size(); ++i)
     {
+        const auto& point = points[i];
         auto it = open.find (point.channel);
         bool startNew = it == open.end();
 
         if (! startNew)
         {
-            const auto last = result[it->second].points.back().time;
             const auto& list = starts[point.channel];
-            const auto next = std::upper_bound (list.begin(), list.end(), last);
+            const auto next = std::upper_bound (list.begin(), list.end(), lastTime[it->second]);
             startNew = next != list.end() && *next <= point.time;
         }
 
         if (startNew)
         {
-            open[point.channel] = result.size();
-            result.push_back ({});
+            open[point.channel] = sizes.size();
+            sizes.push_back (0);
+            lastTime.push_back (point.time);
         }
 
-        result[open[point.channel]].points.push_back (point);
+        const auto curve = open[point.channel];
+        curveOf[i] = curve;
+        ++sizes[curve];
+        lastTime[curve] = point.time;
     }
+
+    result.resize (sizes.size());
+    for (size_t curve = 0; curve < sizes.size(); ++curve)
+        result[curve].points.reserve (sizes[curve]);
+    for (size_t i = 0; i < points.size(); ++i)
+        result[curveOf[i]].points.push_back (points[i]);
 
     std::stable_sort (result.begin(), result.end(),
                       [] (const LaneCurve& a, const LaneCurve& b) { return a.points.front().time < b.points.front().time; });

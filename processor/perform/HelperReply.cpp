@@ -443,6 +443,8 @@ std::unique_ptr<zn3::Schedule> readOriginalEvents (const juce::var& reply, bool 
     auto list = std::make_unique<zn3::Schedule>();
     list->events.reserve ((std::size_t) notes->size() * 2);
     const auto channelOffset = (std::uint8_t) (mpe ? 1 : 0);
+    // One text for each kind, shared by every event rather than made for each.
+    const juce::String onKind ("original note_on"), offKind ("original note_off");
 
     for (const auto& element : *notes)
     {
@@ -463,14 +465,14 @@ std::unique_ptr<zn3::Schedule> readOriginalEvents (const juce::var& reply, bool 
         on.seconds = start;
         on.bytes = { (std::uint8_t) (0x90 + channelOffset), note, velocity, 0 };
         on.length = 3;
-        on.kind = "original note_on";
+        on.kind = onKind;
         list->events.push_back (std::move (on));
 
         zn3::Schedule::Event off;
         off.seconds = end;
         off.bytes = { (std::uint8_t) (0x80 + channelOffset), note, 0, 0 };
         off.length = 3;
-        off.kind = "original note_off";
+        off.kind = offKind;
         list->events.push_back (std::move (off));
     }
 

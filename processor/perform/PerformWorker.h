@@ -3,7 +3,10 @@
 #include "processor/perform/PerformJob.h"
 #include "processor/perform/PerformStop.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace tw
@@ -23,13 +26,24 @@ public:
     // job must have delivered its outcome.
     void start (PerformRequest request, Finished finished);
 
+    // Hands the heap pages that are free again back to the system once the delay has passed, on the
+    // worker's thread, as each job does when it ends: call when the previous job's outcome is
+    // installed, with time for the editors to free their copies of what it replaced. A new job or
+    // stop() cancels the wait. The previous job must have delivered its outcome.
+    void releaseFreedMemoryAfter (std::chrono::milliseconds delay);
+
     // Kills a running helper's process group and waits for the thread; the job deletes its envelope
     // before it ends. Returns at once when nothing runs.
     void stop();
 
 private:
+    void cancelRelease();
+
     PerformStop stopper;
     std::thread thread;
+    std::mutex releaseLock;
+    std::condition_variable releaseWake;
+    bool releaseCancelled = false;
 
     JUCE_DECLARE_NON_COPYABLE (PerformWorker)
 };

@@ -119,6 +119,15 @@ TEST (ConsoleLanes, MpeCurvesBreakWhereANoteStartsOnTheirChannel)
     ASSERT_EQ (mpe.size(), 3u);
     EXPECT_EQ (mpe[0].points.size(), 2u);
     EXPECT_EQ (mpe[1].points.size(), 1u);
+    const std::vector<std::vector<double>> times { { 0.1, 0.9 }, { 1.1 }, { 1.5 } };
+    for (size_t i = 0; i < times.size(); ++i)
+    {
+        std::vector<double> got;
+        for (const auto& point : mpe[i].points)
+            got.push_back (point.time);
+        EXPECT_EQ (got, times[i]) << "curve " << i;
+        EXPECT_EQ (mpe[i].points.capacity(), mpe[i].points.size()) << "curve " << i << " is kept with no spare room";
+    }
 
     for (auto& n : notes)
         n.channel = 0;

@@ -1,4 +1,5 @@
 #include "processor/ProcessorHost.h"
+#include "processor/perform/PerformWorker.h"
 #include "processor/Zn4RecordProcessor.h"
 #include "processor/source/PrivateTempFolder.h"
 
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 
 namespace
 {
@@ -197,4 +199,30 @@ TEST_F (PerformOnTheWorker, AResultThatArrivesAfterItsProcessorIsGoneIsDropped)
     processor.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_TRUE (requestFiles().isEmpty());
+}
+
+// The worker waits before it hands freed memory back; a wait that held up the next Perform, a stop
+// or the processor's end would freeze the program for as long as the wait (here an hour).
+TEST (PerformWorkerRelease, AWaitingReleaseGivesWayToTheNextJobToStopAndToTheEnd)
+{
+    tw::PerformRequest missingLauncher;
+    missingLauncher.launcherFile = "/nonexistent/launcher";
+    const auto runJob = [&missingLauncher] (tw::PerformWorker& worker)
+    {
+        std::promise<juce::String> delivered;
+        auto text = delivered.get_future();
+        worker.start (missingLauncher, [&delivered] (tw::PerformOutcome&& outcome) { delivered.set_value (outcome.userText); });
+        return text.wait_for (std::chrono::seconds (60)) == std::future_status::ready ? text.get() : juce::String ("no outcome");
+    };
+
+    {
+        tw::PerformWorker worker;
+        worker.releaseFreedMemoryAfter (std::chrono::hours (1));
+        EXPECT_EQ (runJob (worker), "Helper failed to start.");
+        worker.releaseFreedMemoryAfter (std::chrono::hours (1));
+        worker.stop();
+        EXPECT_EQ (runJob (worker), "Helper failed to start.") << "the worker runs jobs after a stop";
+        worker.releaseFreedMemoryAfter (std::chrono::hours (1));
+    }
+    SUCCEED() << "the worker ended while its release waited";
 }
