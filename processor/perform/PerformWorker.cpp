@@ -36,9 +36,9 @@ void PerformWorker::start (PerformRequest request, Finished finished)
     thread = std::thread ([this, job = std::move (request), done = std::move (finished)]
     {
         auto outcome = runPerformJob (job, stopper);
-        // The reply's text and what was read from it are freed by now. Before the outcome goes: once
-        // it has, the message thread joins this thread to release again after the installation.
-        releaseFreePages();
+        // The reply's text and what was read from it are freed by now; they are handed back with the
+        // performance the installation replaces, by the release that follows it, so that the outcome
+        // is not held up.
         if (! outcome.stopped && done)
             done (std::move (outcome));
     });

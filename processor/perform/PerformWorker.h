@@ -27,8 +27,8 @@ public:
     void start (PerformRequest request, Finished finished);
 
     // Hands the heap pages that are free again back to the system once the delay has passed, on the
-    // worker's thread, as each job does when it ends: call when the previous job's outcome is
-    // installed, with time for the editors to free their copies of what it replaced. A new job or
+    // worker's thread: call when the previous job's outcome is installed, with time for the editors
+    // to free their copies of what it replaced; the job's own freed memory goes with it. A new job or
     // stop() cancels the wait. The previous job must have delivered its outcome.
     void releaseFreedMemoryAfter (std::chrono::milliseconds delay);
 
