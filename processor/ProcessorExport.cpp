@@ -28,16 +28,13 @@ void Zn4RecordProcessor::exportResultInteractive (std::function<void (const juce
     auto snapshot = std::make_shared<const ExportSnapshot> (exportSnapshot);
     const bool stale = workflow.holdsPerformance() && workflow.fingerprint() != workflow.performedFingerprint;
 
-    auto chooser = std::make_shared<juce::FileChooser> ("Export the performed MIDI",
-                                                        tw::suggestedExportFile (*snapshot, sourceName), "*.mid;*.midi");
-    std::weak_ptr<bool> alive = aliveFlag;
+    exportChooser = std::make_unique<juce::FileChooser> ("Export the performed MIDI",
+                                                         tw::suggestedExportFile (*snapshot, sourceName), "*.mid;*.midi");
     const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                        | juce::FileBrowserComponent::warnAboutOverwriting;
 
-    chooser->launchAsync (flags, [this, alive, chooser, performance, snapshot, stale, report] (const juce::FileChooser& fc)
+    exportChooser->launchAsync (flags, [this, performance, snapshot, stale, report] (const juce::FileChooser& fc)
     {
-        if (alive.lock() == nullptr)
-            return;
         const auto chosen = fc.getResult();
         if (chosen == juce::File())
             return;

@@ -7,13 +7,10 @@
 
 void Zn4RecordProcessor::openImportChooser()
 {
-    auto chooser = std::make_shared<juce::FileChooser> ("Import a MIDI phrase", juce::File(), "*.mid;*.midi");
-    std::weak_ptr<bool> alive = aliveFlag;
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [this, alive, chooser] (const juce::FileChooser& closed)
+    importChooser = std::make_unique<juce::FileChooser> ("Import a MIDI phrase", juce::File(), "*.mid;*.midi");
+    importChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                [this] (const juce::FileChooser& closed)
     {
-        if (alive.lock() == nullptr)
-            return;
         auto picked = closed.getResult();
         if (! picked.existsAsFile())
             return; // cancelled: the source and the workflow stay as they were

@@ -197,6 +197,10 @@ public:
     void loadSourceNotes (const juce::File& normalised);
     void openImportChooser();
     tw::OriginalTiming originalTiming() const;
+    // The open choosers, owned here rather than by their own callbacks: JUCE's dialog is a member of
+    // its chooser, and JUCE deletes a dialog still open at shutdown as if it owned it, which frees
+    // memory twice. Going with the processor, an open dialog closes first.
+    std::unique_ptr<juce::FileChooser> importChooser, exportChooser;
 
     //== Helper reply, schedule installation and view model ==
     using TempoMap = tw::TempoMap;

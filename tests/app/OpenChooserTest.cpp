@@ -1,0 +1,37 @@
+#include "processor/Zn4RecordProcessor.h"
+
+#include <gtest/gtest.h>
+
+// A chooser left open goes with its processor. JUCE would otherwise delete the still-open dialog at
+// shutdown as if it owned it: the program quitting with the import dialog open freed memory twice.
+TEST (OpenChooser, ImportAndExportDialogsCloseWithTheirProcessor)
+{
+    juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    auto processor = std::make_unique<Zn4RecordProcessor> (folder.getFile().getChildFile ("Contents"));
+    auto& p = *processor;
+
+    ASSERT_EQ (p.importMidi(), "");
+    auto performance = std::make_unique<zn3::Schedule>();
+    performance->events.push_back ({ 0.0, { 0x90, 60, 100, 0 }, 3, "note_on" });
+    performance->events.push_back ({ 1.0, { 0x80, 60, 0, 0 }, 3, "note_off" });
+    p.installSchedule (std::move (performance), nullptr);
+    p.exportSnapshot.valid = true;
+    p.exportSnapshot.sourceGeneration = p.sourceGeneration;
+    juce::String reported = "nothing";
+    p.exportResultInteractive ([&] (const juce::String& message, bool) { reported = message; });
+
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    if (modal.getNumModalComponents() == 0)
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    ASSERT_EQ (modal.getNumModalComponents(), 2);
+
+    processor.reset();
+    EXPECT_EQ (modal.getNumModalComponents(), 0);
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        EXPECT_EQ (dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)), nullptr) << "a dialog is still open";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (reported, "nothing") << "a dialog that closed with its processor reported";
+    folder.getFile().deleteRecursively();
+}
