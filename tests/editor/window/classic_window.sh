@@ -81,7 +81,7 @@ await statusLine "^12 source notes" 20
 
 # The helper waits for the go file: while it does, the window shows "Performing..." and stays live.
 size_before="$(field size)"
-click perform
+click_until perform caption "^Performing\.\.\.$" 3 5
 await caption "^Performing\.\.\.$" 20
 await performingPainted "^1$" 20
 await message "^$" 20
