@@ -49,8 +49,16 @@ double heldByRecordsMegabytes (const Zn4RecordProcessor& processor)
     return (double) held / 1.0e6;
 }
 
+// Turns the message loop for a while: the editor's timers run and the window's pending repaints are
+// drawn, and the processor hands back the memory the Perform freed, as in the program while the
+// user looks at it.
+void turnMessageLoop (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
 // One whole MPE Perform of the fixture by the processor alone: the resident memory it adds and
-// keeps, and its peak above the start.
+// keeps once it has settled, and its peak above the start.
 void BM_MpePerformMemory (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
@@ -72,6 +80,7 @@ void BM_MpePerformMemory (benchmark::State& state)
             state.SkipWithError (text.toRawUTF8());
             break;
         }
+        turnMessageLoop (1500);
         state.counters["rss_before_mb"] = (double) before / 1024.0;
         state.counters["rss_after_mb"] = statusMegabytes ("VmRSS");
         state.counters["retained_mb"] = (double) (statusKilobytes ("VmRSS") - before) / 1024.0;
@@ -81,13 +90,6 @@ void BM_MpePerformMemory (benchmark::State& state)
     state.counters["events"] = (double) processor.schedule->events.size();
 }
 BENCHMARK (BM_MpePerformMemory)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
-
-// Turns the message loop for a while: the editor's timers run and the window's pending repaints are
-// drawn, as in the program while the user looks at it.
-void turnMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
 
 // What the program shows: the processor with the editor it opens by default, on a desktop window
 // with the message loop turning. The program's resident memory idle with the editor shown, after
