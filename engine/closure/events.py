@@ -5,7 +5,9 @@ kept as its time and the reply text of its bytes and kind, never as an
 object: the list is written out as it stands, without a JSON encoder.
 """
 
-from functools import partial
+# functools' own partial, from its C module: functools itself loads collections, a start-up cost
+# every Perform would pay.
+from _functools import partial
 
 # At one instant: releases first, then controller set-up for what follows,
 # then note-ons, then the expression that runs on inside a note.

@@ -1,6 +1,8 @@
 """Turns source notes and settings into the performed events."""
 
-import random
+# The random module's own imports cost start-up; its generator is this one, and for a
+# whole-number seed it draws the very same numbers.
+from _random import Random
 
 from . import plan as planning
 from .contours import emit_expression, emit_pressure, emit_timbre, phrases
@@ -43,7 +45,7 @@ class Performance:
 
 def perform(source, request, settings, diagnostics):
     """The whole performance of `source` (a SourceMidi with at least one note)."""
-    rng = random.Random(settings.seed)
+    rng = Random(settings.seed)
     mpe = request.output == "mpe"
     keyboard = request.instrument in KEYBOARD_INSTRUMENTS
     bend_range = settings.mpe_bend_range if mpe else STANDARD_BEND_RANGE

@@ -1,8 +1,9 @@
 """A small Standard MIDI File reader: format 0 and 1, running status, tempo
 map, SMPTE timing; meta and system-exclusive events are skipped."""
 
-import bisect
-from collections import deque, namedtuple
+# The C halves of bisect and collections: loading the modules themselves costs start-up.
+from _bisect import bisect_right
+from _collections import deque
 
 MAX_FILE_BYTES = 64 * 1024 * 1024
 UNCLOSED_NOTE_SECONDS = 0.25
@@ -13,8 +14,26 @@ class MidiFileError(Exception):
     """The file is not a MIDI file this reader can take; the text says why."""
 
 
-Note = namedtuple("Note", "start end note velocity channel")
-Pedal = namedtuple("Pedal", "time channel value")
+class Note:
+    __slots__ = ("start", "end", "note", "velocity", "channel")
+
+    def __init__(self, start, end, note, velocity, channel):
+        self.start = start
+        self.end = end
+        self.note = note
+        self.velocity = velocity
+        self.channel = channel
+
+
+class Pedal:
+    __slots__ = ("time", "channel", "value")
+
+    def __init__(self, time, channel, value):
+        self.time = time
+        self.channel = channel
+        self.value = value
+
+
 # A track parses to its channel messages as (tick, track, index, bytes)
 # tuples, whose natural order is play order (the index keeps every one
 # distinct), and its tempo changes as (tick, microseconds) pairs.
@@ -231,7 +250,7 @@ def _time_base(division, tempo_lists, bpm):
     starts = [s[0] for s in segments]
 
     def to_seconds(tick):
-        start_tick, start_seconds, tempo = segments[bisect.bisect_right(starts, tick) - 1]
+        start_tick, start_seconds, tempo = segments[bisect_right(starts, tick) - 1]
         return start_seconds + (tick - start_tick) * tempo / 1e6 / division
 
     return to_seconds
