@@ -22,7 +22,7 @@ ROUNDING_LIMIT = 1099511627776.0
 
 
 def round_micro(x):
-    """round(x, 6) for an x above 0, at a fraction of its cost. Rounding x * 1e6
+    """round(x, 6) for an x of 0 or above, at a fraction of its cost. Rounding x * 1e6
     to a whole number gives the same count of microseconds as round() unless
     the product lies within a hair of a half, where round() itself decides;
     and that count divided by 1e6 is the double nearest to it, as round() gives."""

@@ -5,6 +5,7 @@ import sys
 
 from . import jsontext as json
 from . import performer
+from .events import round_micro
 from .diagnostics import Diagnostics
 from .envelope import MAX_ENVELOPE_BYTES, RequestError, parse_envelope
 from .reply import UnwritableReply, error_reply, error_reply_text, ok_reply_parts
@@ -52,7 +53,7 @@ def _perform(request):
     result = performer.perform(source, request, settings, diagnostics)
 
     first = result.first_note_seconds
-    source_notes = [[round(n.start - first, 6), round(n.end - first, 6), n.note, n.velocity, n.channel]
+    source_notes = [[round_micro(n.start - first), round_micro(n.end - first), n.note, n.velocity, n.channel]
                     for n in source.notes]
     capture = {
         "describe": _describe(source, request),
