@@ -74,9 +74,7 @@ def perform(source, request, settings, diagnostics):
     if mpe or not keyboard:
         # A plain keyboard part carries no bend set-up, so the piano exact pass can take it.
         _setup(events, mpe, bend_range)
-    for n in notes:
-        events.note_on(n.start, n.channel, n.note, n.velocity, "grace_on" if n.grace else "note_on")
-        events.note_off(n.end, n.channel, n.note, "grace_off" if n.grace else "note_off")
+    events.notes(notes)
 
     timbre_sent = False
     if keyboard:
