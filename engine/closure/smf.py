@@ -1,9 +1,10 @@
 """A small Standard MIDI File reader: format 0 and 1, running status, tempo
 map, SMPTE timing; meta and system-exclusive events are skipped."""
 
-# The C halves of bisect and collections: loading the modules themselves costs start-up.
+# The C halves of bisect, collections and operator: loading the modules themselves costs start-up.
 from _bisect import bisect_right
 from _collections import deque
+from _operator import attrgetter
 
 MAX_FILE_BYTES = 64 * 1024 * 1024
 UNCLOSED_NOTE_SECONDS = 0.25
@@ -133,7 +134,7 @@ def parse_midi_bytes(data, track=0, bpm=None):
         for start, velocity in waiting:
             notes.append(Note(start, start + UNCLOSED_NOTE_SECONDS, channel_key & 0xFF, velocity, channel_key >> 8))
 
-    result.notes.sort(key=lambda n: (n.start, n.note, n.channel))
+    result.notes.sort(key=attrgetter("start", "note", "channel"))
     return result
 
 
