@@ -4,7 +4,7 @@ map, SMPTE timing; meta and system-exclusive events are skipped."""
 # The C halves of bisect, collections and operator: loading the modules themselves costs start-up.
 from _bisect import bisect_right
 from _collections import deque
-from _operator import attrgetter
+from _operator import attrgetter, itemgetter
 
 MAX_FILE_BYTES = 64 * 1024 * 1024
 UNCLOSED_NOTE_SECONDS = 0.25
@@ -35,10 +35,10 @@ class Pedal:
         self.value = value
 
 
-# A track parses to its channel messages as (tick, track, index, status,
-# first data byte, second data byte or None) tuples, whose natural order is
-# play order (the index keeps every one distinct), and its tempo changes as
-# (tick, microseconds) pairs.
+# A track parses to its channel messages in its own order as (tick, track,
+# status, first data byte, second data byte or None) tuples, and its tempo
+# changes as (tick, microseconds) pairs. Play order is by tick and track,
+# then as each track has them.
 
 
 class SourceMidi:
@@ -108,13 +108,14 @@ def parse_midi_bytes(data, track=0, bpm=None):
 
     to_seconds = _time_base(division, [tempos for _, tempos in tracks], bpm)
     chosen = [messages for messages, _ in (tracks if track == 0 else [tracks[track - 1]]) if messages]
-    # One track's messages are in play order as they stand.
-    merged = chosen[0] if len(chosen) == 1 else sorted(e for messages in chosen for e in messages)
+    # One track's messages are in play order as they stand; the sort is stable.
+    merged = chosen[0] if len(chosen) == 1 else sorted((e for messages in chosen for e in messages),
+                                                       key=itemgetter(0, 1))
 
     result = SourceMidi(format=fmt, division=division, track_count=len(tracks))
     notes, pedals = result.notes, result.pedals
     open_notes = {}   # channel << 8 | key: the onsets waiting for their releases
-    for tick, _, _, status, key, value in merged:
+    for tick, _, status, key, value in merged:
         kind = status & 0xF0
         if kind == 0x90 and value:
             # A queue per key: a file may stack thousands of onsets of one key before their releases.
@@ -184,7 +185,7 @@ def _parse_track(chunk, track_index):
                 first = chunk[pos]
                 if first >= 0x80:
                     raise MidiFileError("a channel message has a data byte above 127")
-                append((tick, track_index, len(events), running, first, None))
+                append((tick, track_index, running, first, None))
                 pos += 1
             else:
                 if pos + 2 > end:
@@ -193,7 +194,7 @@ def _parse_track(chunk, track_index):
                 second = chunk[pos + 1]
                 if first >= 0x80 or second >= 0x80:
                     raise MidiFileError("a channel message has a data byte above 127")
-                append((tick, track_index, len(events), running, first, second))
+                append((tick, track_index, running, first, second))
                 pos += 2
             continue
 
