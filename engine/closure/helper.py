@@ -2,6 +2,7 @@
 
 import os
 import sys
+from _operator import attrgetter   # operator's C half, without loading the module
 
 from . import jsontext as json
 from . import performer
@@ -72,9 +73,9 @@ def _perform(request):
 
 def _describe(source, request):
     notes = source.notes
-    span = max(n.end for n in notes) - min(n.start for n in notes)
-    low = min(n.note for n in notes)
-    high = max(n.note for n in notes)
+    span = max(map(attrgetter("end"), notes)) - min(map(attrgetter("start"), notes))
+    low = min(map(attrgetter("note"), notes))
+    high = max(map(attrgetter("note"), notes))
     return "%d notes over %.2f s, %s to %s; %s as %s, %s output" % (
         len(notes), span, note_name(low), note_name(high), request.instrument, request.player, request.output)
 

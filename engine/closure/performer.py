@@ -1,5 +1,6 @@
 """Turns source notes and settings into the performed events."""
 
+from _operator import attrgetter   # operator's C half, without loading the module
 # The random module's own imports cost start-up; its generator is this one, and for a
 # whole-number seed it draws the very same numbers.
 from _random import Random
@@ -126,7 +127,7 @@ def _keyboard_pedal(events, pedals, first, notes, mpe):
             events.controller(p.time - first, SETUP, channel, 64, value, "sustain")
         last = value
     if last is not None and last >= PEDAL_DOWN:
-        events.controller(max(n.end for n in notes), SETUP, channel, 64, 0, "sustain")
+        events.controller(max(map(attrgetter("end"), notes)), SETUP, channel, 64, 0, "sustain")
 
 
 def _expressive(events, notes, s, ctx, mpe, bend_rate, rng, diagnostics):

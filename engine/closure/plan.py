@@ -37,7 +37,7 @@ class PlannedNote:
 
 def rebase(notes):
     """Times from the first note-on, as the reply counts them."""
-    first = min(n.start for n in notes)
+    first = min(map(attrgetter("start"), notes))
     return first, [PlannedNote(n.start - first, n.end - first, n.note, n.velocity, n.channel) for n in notes]
 
 
