@@ -1,7 +1,7 @@
 """Controller contours: CC11 expression, channel pressure and CC74 timbre."""
 
 import math
-from bisect import bisect_left
+from _bisect import bisect_left   # bisect's C half, without loading the module
 
 from .events import FOLLOW, SETUP, quantise, sample_times
 

@@ -78,7 +78,8 @@ def parse_envelope(data):
     if len(data) > MAX_ENVELOPE_BYTES:
         raise _bad("the envelope is larger than 1 MiB")
     try:
-        text = data.decode("utf-8-sig")
+        # As the utf-8-sig codec reads it, without loading that codec.
+        text = (data[3:] if data.startswith(b"\xef\xbb\xbf") else data).decode("utf-8")
     except UnicodeDecodeError:
         raise _bad("the envelope is not UTF-8 text") from None
     try:

@@ -5,7 +5,9 @@ kept as its time and the reply text of its bytes and kind, never as an
 object: the list is written out as it stands, without a JSON encoder.
 """
 
-from functools import partial
+# functools' own partial, from its C module: functools itself loads collections, a start-up cost
+# every Perform would pay.
+from _functools import partial
 
 # At one instant: releases first, then controller set-up for what follows,
 # then note-ons, then the expression that runs on inside a note.
@@ -20,7 +22,7 @@ ROUNDING_LIMIT = 1099511627776.0
 
 
 def round_micro(x):
-    """round(x, 6) for an x above 0, at a fraction of its cost. Rounding x * 1e6
+    """round(x, 6) for an x of 0 or above, at a fraction of its cost. Rounding x * 1e6
     to a whole number gives the same count of microseconds as round() unless
     the product lies within a hair of a half, where round() itself decides;
     and that count divided by 1e6 is the double nearest to it, as round() gives."""
@@ -62,6 +64,13 @@ def quantise(seconds):
     return round(max(seconds, 0.0), 6)
 
 
+def quantise_all(values):
+    """quantise of each of `values`, with round_micro's rounding written out:
+    a call per value costs more than the value's own work."""
+    return [w / 1e6 if x > 0.0 and (y := x * 1e6) < ROUNDING_LIMIT and -0.499 < y - (w := round(y)) < 0.499
+            else quantise(x) for x in values]
+
+
 def bend_value(semitones, bend_range):
     value = BEND_CENTRE + int(round(semitones / bend_range * BEND_CENTRE))
     return min(max(value, 0), 16383)
@@ -97,6 +106,15 @@ class EventList:
     def note_off(self, seconds, channel, note, kind="note_off"):
         self.times[RELEASE].append(quantise(seconds))
         self.bodies[RELEASE].append(_THREE_BYTES % (0x80 | channel, note, 0, kind))
+
+    def notes(self, plan):
+        """note_on and note_off of each planned note in turn, made a list at a time."""
+        self.times[ONSET].extend(quantise_all([n.start for n in plan]))
+        self.times[RELEASE].extend(quantise_all([n.end for n in plan]))
+        self.bodies[ONSET].extend([_THREE_BYTES % (0x90 | n.channel, n.note, n.velocity,
+                                                   "grace_on" if n.grace else "note_on") for n in plan])
+        self.bodies[RELEASE].extend([_THREE_BYTES % (0x80 | n.channel, n.note, 0,
+                                                     "grace_off" if n.grace else "note_off") for n in plan])
 
     def controller(self, seconds, order, channel, number, value, kind):
         self.times[order].append(quantise(seconds))

@@ -2,7 +2,7 @@
 bend), vibrato and fall-off, sampled into bend events."""
 
 import math
-from bisect import bisect_left
+from _bisect import bisect_left   # bisect's C half, without loading the module
 
 from .events import BEND_CENTRE, FOLLOW, SETUP, bend_value, quantise, sample_times
 

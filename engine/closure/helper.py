@@ -2,9 +2,11 @@
 
 import os
 import sys
+from _operator import attrgetter   # operator's C half, without loading the module
 
 from . import jsontext as json
 from . import performer
+from .events import round_micro
 from .diagnostics import Diagnostics
 from .envelope import MAX_ENVELOPE_BYTES, RequestError, parse_envelope
 from .reply import UnwritableReply, error_reply, error_reply_text, ok_reply_parts
@@ -52,7 +54,7 @@ def _perform(request):
     result = performer.perform(source, request, settings, diagnostics)
 
     first = result.first_note_seconds
-    source_notes = [[round(n.start - first, 6), round(n.end - first, 6), n.note, n.velocity, n.channel]
+    source_notes = [[round_micro(n.start - first), round_micro(n.end - first), n.note, n.velocity, n.channel]
                     for n in source.notes]
     capture = {
         "describe": _describe(source, request),
@@ -71,9 +73,9 @@ def _perform(request):
 
 def _describe(source, request):
     notes = source.notes
-    span = max(n.end for n in notes) - min(n.start for n in notes)
-    low = min(n.note for n in notes)
-    high = max(n.note for n in notes)
+    span = max(map(attrgetter("end"), notes)) - min(map(attrgetter("start"), notes))
+    low = min(map(attrgetter("note"), notes))
+    high = max(map(attrgetter("note"), notes))
     return "%d notes over %.2f s, %s to %s; %s as %s, %s output" % (
         len(notes), span, note_name(low), note_name(high), request.instrument, request.player, request.output)
 

@@ -1,8 +1,6 @@
 """How each instrument plays by nature, and what the user's relative settings
 become on it: vibrato speed and onset, bend depth, the modelled pressure swell."""
 
-from collections import namedtuple
-
 # The "Shipped" bend depth: the fixed depth every instrument used before the
 # depth followed the instrument.
 SHIPPED_BEND_DEPTH = 0.5
@@ -10,7 +8,15 @@ FULL_VIBRATO_DEPTH = 0.45   # semitones at the strongest vibrato
 BEND_SEMITONES = 2.0        # entry bend from below at depth 1
 
 
-Instrument = namedtuple("Instrument", "vibrato_hz vibrato_onset_ms bend_depth pressure_attack_ms pressure_decay_ms")
+class Instrument:
+    __slots__ = ("vibrato_hz", "vibrato_onset_ms", "bend_depth", "pressure_attack_ms", "pressure_decay_ms")
+
+    def __init__(self, vibrato_hz, vibrato_onset_ms, bend_depth, pressure_attack_ms, pressure_decay_ms):
+        self.vibrato_hz = vibrato_hz
+        self.vibrato_onset_ms = vibrato_onset_ms
+        self.bend_depth = bend_depth
+        self.pressure_attack_ms = pressure_attack_ms
+        self.pressure_decay_ms = pressure_decay_ms
 
 
 INSTRUMENTS = {
@@ -25,9 +31,19 @@ INSTRUMENTS = {
 OTHER_INSTRUMENT = INSTRUMENTS["synth_lead"]
 
 
-# The settings turned into physical amounts for one instrument.
-Playing = namedtuple("Playing", "bend_semitones vibrato_depth vibrato_hz vibrato_onset_ms pressure_attack_ms "
-                                "pressure_decay_ms")
+class Playing:
+    """The settings turned into physical amounts for one instrument."""
+    __slots__ = ("bend_semitones", "vibrato_depth", "vibrato_hz", "vibrato_onset_ms", "pressure_attack_ms",
+                 "pressure_decay_ms")
+
+    def __init__(self, bend_semitones, vibrato_depth, vibrato_hz, vibrato_onset_ms, pressure_attack_ms,
+                 pressure_decay_ms):
+        self.bend_semitones = bend_semitones
+        self.vibrato_depth = vibrato_depth
+        self.vibrato_hz = vibrato_hz
+        self.vibrato_onset_ms = vibrato_onset_ms
+        self.pressure_attack_ms = pressure_attack_ms
+        self.pressure_decay_ms = pressure_decay_ms
 
 
 def instrument_of(name):

@@ -59,5 +59,6 @@ def dumps(value, compact=False, allow_nan=True):
     if isinstance(value, str):
         return encode_basestring_ascii(value)
     item, key = (",", ":") if compact else (", ", ": ")
-    encode = make_encoder({}, _unwritable, encode_basestring_ascii, None, key, item, False, False, allow_nan)
+    # No markers: the engine's values hold no cycles, and looking for them costs a dict entry per list.
+    encode = make_encoder(None, _unwritable, encode_basestring_ascii, None, key, item, False, False, allow_nan)
     return "".join(encode(value, 0))

@@ -1,6 +1,9 @@
 """Turns source notes and settings into the performed events."""
 
-import random
+from _operator import attrgetter   # operator's C half, without loading the module
+# The random module's own imports cost start-up; its generator is this one, and for a
+# whole-number seed it draws the very same numbers.
+from _random import Random
 
 from . import plan as planning
 from .contours import emit_expression, emit_pressure, emit_timbre, phrases
@@ -43,7 +46,7 @@ class Performance:
 
 def perform(source, request, settings, diagnostics):
     """The whole performance of `source` (a SourceMidi with at least one note)."""
-    rng = random.Random(settings.seed)
+    rng = Random(settings.seed)
     mpe = request.output == "mpe"
     keyboard = request.instrument in KEYBOARD_INSTRUMENTS
     bend_range = settings.mpe_bend_range if mpe else STANDARD_BEND_RANGE
@@ -72,9 +75,7 @@ def perform(source, request, settings, diagnostics):
     if mpe or not keyboard:
         # A plain keyboard part carries no bend set-up, so the piano exact pass can take it.
         _setup(events, mpe, bend_range)
-    for n in notes:
-        events.note_on(n.start, n.channel, n.note, n.velocity, "grace_on" if n.grace else "note_on")
-        events.note_off(n.end, n.channel, n.note, "grace_off" if n.grace else "note_off")
+    events.notes(notes)
 
     timbre_sent = False
     if keyboard:
@@ -126,7 +127,7 @@ def _keyboard_pedal(events, pedals, first, notes, mpe):
             events.controller(p.time - first, SETUP, channel, 64, value, "sustain")
         last = value
     if last is not None and last >= PEDAL_DOWN:
-        events.controller(max(n.end for n in notes), SETUP, channel, 64, 0, "sustain")
+        events.controller(max(map(attrgetter("end"), notes)), SETUP, channel, 64, 0, "sustain")
 
 
 def _expressive(events, notes, s, ctx, mpe, bend_rate, rng, diagnostics):

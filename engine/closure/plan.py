@@ -1,5 +1,7 @@
 """Note planning: timing, velocity, phrasing, legato, grace notes, channels."""
 
+from _operator import attrgetter   # operator's C half, without loading the module
+
 SOLO_TOLERANCE = 0.03    # overlap a monophonic line may have and stay monophonic
 CONNECT_GAP = 0.12       # notes closer than this belong to one gesture
 PHRASE_GAP = 0.25        # a rest at least this long ends a phrase
@@ -9,6 +11,9 @@ GRACE_SHARE = 0.2
 LEGATO_OVERLAP = 0.05    # at legato 1
 MIN_NOTE = 0.02
 MPE_MEMBERS = range(1, 16)
+
+# The plan's order; a C key costs a sort far less than a lambda.
+START_AND_NOTE = attrgetter("start", "note")
 
 
 class PlannedNote:
@@ -32,7 +37,7 @@ class PlannedNote:
 
 def rebase(notes):
     """Times from the first note-on, as the reply counts them."""
-    first = min(n.start for n in notes)
+    first = min(map(attrgetter("start"), notes))
     return first, [PlannedNote(n.start - first, n.end - first, n.note, n.velocity, n.channel) for n in notes]
 
 
@@ -56,10 +61,14 @@ def humanise(plan, velocity_variance, jitter_ms, rng):
     for n in plan:
         # rng.uniform(-1, 1) three times, as it computes it.
         dv, ds, de = -1 + 2 * draw(), -1 + 2 * draw(), -1 + 2 * draw()
-        n.velocity = min(max(int(round(n.velocity + dv * velocity_variance)), 1), 127)
-        n.start = max(0.0, n.start + ds * jitter)
-        n.end = max(n.end + de * jitter * 0.5, n.start + MIN_NOTE)
-    plan.sort(key=lambda n: (n.start, n.note))
+        # min and max written out, as they decide ties and NaN: a call each costs more than the note's work.
+        velocity = round(n.velocity + dv * velocity_variance)
+        n.velocity = 1 if velocity < 1 else (127 if velocity > 127 else velocity)
+        start = n.start + ds * jitter
+        n.start = start = start if start > 0.0 else 0.0
+        end = n.end + de * jitter * 0.5
+        n.end = start + MIN_NOTE if start + MIN_NOTE > end else end
+    plan.sort(key=START_AND_NOTE)
 
 
 def mark_solo(plan):
@@ -116,7 +125,7 @@ def add_grace_notes(plan, rng):
                                       grace=True, after_rest=True))
         previous_end = max(previous_end, n.end)
     plan.extend(graces)
-    plan.sort(key=lambda n: (n.start, n.note))
+    plan.sort(key=START_AND_NOTE)
 
 
 def separate_same_keys(plan):

@@ -1,7 +1,7 @@
 """The reply the processor reads, as JSON text."""
 
 from itertools import accumulate, compress
-from operator import ne
+from _operator import ne   # operator's C half, without loading the module
 
 from . import jsontext as json
 

@@ -1,15 +1,22 @@
 """The performance settings, read under the UI's field names and in its units."""
 
 import math
-from collections import namedtuple
 
 from .diagnostics import Diagnostics
 
 NUMBER, CHOICE, TOGGLE, MODES, WHOLE = "number", "choice", "toggle", "modes", "whole"
 
 
-# options: the (id, value) pairs of a choice or of the modes.
-Control = namedtuple("Control", "field kind default lo hi options", defaults=(0.0, 1.0, ()))
+class Control:
+    __slots__ = ("field", "kind", "default", "lo", "hi", "options")
+
+    def __init__(self, field, kind, default, lo=0.0, hi=1.0, options=()):
+        self.field = field
+        self.kind = kind
+        self.default = default
+        self.lo = lo
+        self.hi = hi
+        self.options = options   # the (id, value) pairs of a choice or of the modes
 
 
 # Shares and amounts run 0..1, rates and onsets are ratios of the instrument's

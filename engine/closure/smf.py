@@ -1,8 +1,10 @@
 """A small Standard MIDI File reader: format 0 and 1, running status, tempo
 map, SMPTE timing; meta and system-exclusive events are skipped."""
 
-import bisect
-from collections import deque, namedtuple
+# The C halves of bisect, collections and operator: loading the modules themselves costs start-up.
+from _bisect import bisect_right
+from _collections import deque
+from _operator import attrgetter, itemgetter
 
 MAX_FILE_BYTES = 64 * 1024 * 1024
 UNCLOSED_NOTE_SECONDS = 0.25
@@ -13,11 +15,30 @@ class MidiFileError(Exception):
     """The file is not a MIDI file this reader can take; the text says why."""
 
 
-Note = namedtuple("Note", "start end note velocity channel")
-Pedal = namedtuple("Pedal", "time channel value")
-# A track parses to its channel messages as (tick, track, index, bytes)
-# tuples, whose natural order is play order (the index keeps every one
-# distinct), and its tempo changes as (tick, microseconds) pairs.
+class Note:
+    __slots__ = ("start", "end", "note", "velocity", "channel")
+
+    def __init__(self, start, end, note, velocity, channel):
+        self.start = start
+        self.end = end
+        self.note = note
+        self.velocity = velocity
+        self.channel = channel
+
+
+class Pedal:
+    __slots__ = ("time", "channel", "value")
+
+    def __init__(self, time, channel, value):
+        self.time = time
+        self.channel = channel
+        self.value = value
+
+
+# A track parses to its channel messages in its own order as (tick, track,
+# status, first data byte, second data byte or None) tuples, and its tempo
+# changes as (tick, microseconds) pairs. Play order is by tick and track,
+# then as each track has them.
 
 
 class SourceMidi:
@@ -86,33 +107,35 @@ def parse_midi_bytes(data, track=0, bpm=None):
         raise MidiFileError("track %d is not in the MIDI file (it has %d)" % (track, len(tracks)))
 
     to_seconds = _time_base(division, [tempos for _, tempos in tracks], bpm)
-    chosen = tracks if track == 0 else [tracks[track - 1]]
-    merged = sorted(e for messages, _ in chosen for e in messages)
+    chosen = [messages for messages, _ in (tracks if track == 0 else [tracks[track - 1]]) if messages]
+    # One track's messages are in play order as they stand; the sort is stable.
+    merged = chosen[0] if len(chosen) == 1 else sorted((e for messages in chosen for e in messages),
+                                                       key=itemgetter(0, 1))
 
     result = SourceMidi(format=fmt, division=division, track_count=len(tracks))
-    open_notes = {}
-    for tick, _, _, data in merged:
-        status = data[0] & 0xF0
-        channel = data[0] & 0x0F
-        if status == 0x90 and data[2] > 0:
+    notes, pedals = result.notes, result.pedals
+    open_notes = {}   # channel << 8 | key: the onsets waiting for their releases
+    for tick, _, status, key, value in merged:
+        kind = status & 0xF0
+        if kind == 0x90 and value:
             # A queue per key: a file may stack thousands of onsets of one key before their releases.
-            waiting = open_notes.get((channel, data[1]))
+            waiting = open_notes.get((status & 0x0F) << 8 | key)
             if waiting is None:
-                waiting = open_notes[(channel, data[1])] = deque()
-            waiting.append((to_seconds(tick), data[2]))
-        elif status == 0x80 or status == 0x90:
-            waiting = open_notes.get((channel, data[1]))
+                waiting = open_notes[(status & 0x0F) << 8 | key] = deque()
+            waiting.append((to_seconds(tick), value))
+        elif kind == 0x80 or kind == 0x90:
+            waiting = open_notes.get((status & 0x0F) << 8 | key)
             if waiting:
                 start, velocity = waiting.popleft()
-                result.notes.append(Note(start, to_seconds(tick), data[1], velocity, channel))
-        elif status == 0xB0 and data[1] == 64:
-            result.pedals.append(Pedal(to_seconds(tick), channel, data[2]))
+                notes.append(Note(start, to_seconds(tick), key, velocity, status & 0x0F))
+        elif kind == 0xB0 and key == 64:
+            pedals.append(Pedal(to_seconds(tick), status & 0x0F, value))
 
-    for (channel, key), waiting in open_notes.items():
+    for channel_key, waiting in open_notes.items():
         for start, velocity in waiting:
-            result.notes.append(Note(start, start + UNCLOSED_NOTE_SECONDS, key, velocity, channel))
+            notes.append(Note(start, start + UNCLOSED_NOTE_SECONDS, channel_key & 0xFF, velocity, channel_key >> 8))
 
-    result.notes.sort(key=lambda n: (n.start, n.note, n.channel))
+    result.notes.sort(key=attrgetter("start", "note", "channel"))
     return result
 
 
@@ -131,6 +154,7 @@ def _read_vlq(chunk, pos):
 
 def _parse_track(chunk, track_index):
     events = []
+    append = events.append
     tempos = []
     end = len(chunk)
     tick = 0
@@ -147,6 +171,32 @@ def _parse_track(chunk, track_index):
         if pos >= end:
             raise MidiFileError("a track ends after a delta time")
         byte = chunk[pos]
+
+        # Channel messages first: they are nearly all of a track.
+        if byte < 0xF0:
+            if byte >= 0x80:
+                running = byte
+                pos += 1
+            elif running is None:
+                raise MidiFileError("a data byte without a status byte")
+            if 0xC0 <= running < 0xE0:   # program change and channel pressure: one data byte
+                if pos + 1 > end:
+                    raise MidiFileError("a track ends inside a channel message")
+                first = chunk[pos]
+                if first >= 0x80:
+                    raise MidiFileError("a channel message has a data byte above 127")
+                append((tick, track_index, running, first, None))
+                pos += 1
+            else:
+                if pos + 2 > end:
+                    raise MidiFileError("a track ends inside a channel message")
+                first = chunk[pos]
+                second = chunk[pos + 1]
+                if first >= 0x80 or second >= 0x80:
+                    raise MidiFileError("a channel message has a data byte above 127")
+                append((tick, track_index, running, first, second))
+                pos += 2
+            continue
 
         if byte == 0xFF:
             if pos + 2 > end:
@@ -171,31 +221,7 @@ def _parse_track(chunk, track_index):
             pos += length
             continue
 
-        if byte >= 0xF0:
-            raise MidiFileError("unexpected status byte 0x%02X in a track" % byte)
-        if byte >= 0x80:
-            running = byte
-            pos += 1
-        elif running is None:
-            raise MidiFileError("a data byte without a status byte")
-
-        if (running & 0xF0) in (0xC0, 0xD0):
-            if pos + 1 > end:
-                raise MidiFileError("a track ends inside a channel message")
-            first = chunk[pos]
-            if first >= 0x80:
-                raise MidiFileError("a channel message has a data byte above 127")
-            data = (running, first)
-            pos += 1
-        else:
-            if pos + 2 > end:
-                raise MidiFileError("a track ends inside a channel message")
-            first, second = chunk[pos], chunk[pos + 1]
-            if first >= 0x80 or second >= 0x80:
-                raise MidiFileError("a channel message has a data byte above 127")
-            data = (running, first, second)
-            pos += 2
-        events.append((tick, track_index, len(events), data))
+        raise MidiFileError("unexpected status byte 0x%02X in a track" % byte)
     return events, tempos
 
 
@@ -231,7 +257,7 @@ def _time_base(division, tempo_lists, bpm):
     starts = [s[0] for s in segments]
 
     def to_seconds(tick):
-        start_tick, start_seconds, tempo = segments[bisect.bisect_right(starts, tick) - 1]
+        start_tick, start_seconds, tempo = segments[bisect_right(starts, tick) - 1]
         return start_seconds + (tick - start_tick) * tempo / 1e6 / division
 
     return to_seconds

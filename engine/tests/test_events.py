@@ -2,7 +2,7 @@ import math
 import random
 import unittest
 
-from closure.events import round_micro, sample_times
+from closure.events import quantise, quantise_all, round_micro, sample_times
 
 
 class RoundMicro(unittest.TestCase):
@@ -16,6 +16,14 @@ class RoundMicro(unittest.TestCase):
             values.append(micro / 1e6 + nudge)
         mismatches = [x for x in values if round_micro(x) != round(x, 6)]
         self.assertEqual(mismatches, [])
+
+    def test_quantising_a_list_matches_quantising_each(self):
+        rng = random.Random(8)
+        values = [0.0, -0.0, -1e-9, -3.0, 1e-300, 2.5e-6, 2.0 ** 40 / 1e6 + 0.5e-6, 1e13, math.inf]
+        values += [rng.randrange(1, 10 ** 9) / 1e6 + rng.choice((0.5e-6, 0.0, rng.random() * 1e-6))
+                   for _ in range(20000)]
+        quantised = quantise_all(values)
+        self.assertEqual([str(t) for t in quantised], [str(quantise(x)) for x in values])
 
 
 class SampleTimes(unittest.TestCase):

@@ -37,6 +37,10 @@ class ReadsNotes(unittest.TestCase):
                 smf(1, 480, [track([(0, [0x90, 48, 64]), (480, [0x80, 48, 0])]),
                              track([(0, [0x90, 72, 64]), (240, [0x80, 72, 0])])]),
                 {"track": 2}, [(0.0, 0.25, 72, 64, 0)]),
+            "at one tick the first track's messages come first": (
+                smf(1, 480, [track([(480, [0x90, 60, 64]), (480, [0x80, 60, 0])]),
+                             track([(480, [0x80, 60, 0])])]),
+                {}, [(0.5, 0.5, 60, 64, 0)]),
             "repeated key pairs first on, first off": (
                 smf(0, 480, [track([(0, [0x90, 60, 10]), (240, [0x90, 60, 20]), (240, [0x80, 60, 0]),
                                     (240, [0x80, 60, 0])])]),
