@@ -69,6 +69,17 @@ namespace MessageTest
 
     inline bool isEndOfTrack (const juce::MidiMessage& m) noexcept { return isMetaOfType (m, 0x2F); }
     inline bool isKeySignature (const juce::MidiMessage& m) noexcept { return isMetaOfType (m, 0x59); }
+
+    // The importer's own note tests: a note message cut short of its velocity byte is neither.
+    inline bool isRelease (const juce::MidiMessage& m) noexcept { return m.getRawDataSize() >= 3 && isNoteOff (m); }
+    inline bool isSoundingNoteOn (const juce::MidiMessage& m) noexcept { return m.getRawDataSize() >= 3 && isNoteOn (m); }
+
+    // A note message's channel and key as one index below 16 * 128.
+    inline std::size_t keyOf (const juce::MidiMessage& m) noexcept
+    {
+        auto* data = m.getRawData();
+        return (std::size_t) ((data[0] & 0x0F) * 128 + (data[1] & 0x7F));
+    }
 }
 
 // JUCE's reader order within a track: by time, note-offs before note-ons at equal times.

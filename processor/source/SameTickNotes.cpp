@@ -8,21 +8,9 @@ namespace tw
 
 namespace
 {
-    bool isRelease (const juce::MidiMessage& m)
-    {
-        return m.getRawDataSize() >= 3 && MessageTest::isNoteOff (m);
-    }
-
-    bool isSoundingNoteOn (const juce::MidiMessage& m)
-    {
-        return m.getRawDataSize() >= 3 && MessageTest::isNoteOn (m);
-    }
-
-    std::size_t keyOf (const juce::MidiMessage& m)
-    {
-        auto* data = m.getRawData();
-        return (std::size_t) ((data[0] & 0x0F) * 128 + (data[1] & 0x7F));
-    }
+    using MessageTest::isRelease;
+    using MessageTest::isSoundingNoteOn;
+    using MessageTest::keyOf;
 
     template <typename MessageAt>
     std::vector<bool> marksOf (int count, MessageAt messageAt)

@@ -67,18 +67,9 @@ namespace
         return problem;
     }
 
-    bool isRelease (const juce::MidiMessage& m)
-    {
-        auto* data = m.getRawData();
-        auto status = data[0] & 0xF0;
-        return m.getRawDataSize() >= 3 && (status == 0x80 || (status == 0x90 && data[2] == 0));
-    }
-
-    bool isSoundingNoteOn (const juce::MidiMessage& m)
-    {
-        auto* data = m.getRawData();
-        return m.getRawDataSize() >= 3 && (data[0] & 0xF0) == 0x90 && data[2] != 0;
-    }
+    using MessageTest::isRelease;
+    using MessageTest::isSoundingNoteOn;
+    using MessageTest::keyOf;
 
     bool isSustainPedal (const juce::MidiMessage& m)
     {
@@ -89,26 +80,6 @@ namespace
     bool isDroppedSilently (const juce::MidiMessage& m)
     {
         return MessageTest::isTempo (m) || MessageTest::isTimeSignature (m) || MessageTest::isEndOfTrack (m);
-    }
-
-    int keyOf (const juce::MidiMessage& m)
-    {
-        auto* data = m.getRawData();
-        return (data[0] & 0x0F) * 128 + (data[1] & 0x7F);
-    }
-
-    std::vector<juce::MidiMessage> releaseRepeatedNotes (std::vector<juce::MidiMessage>&& events)
-    {
-        NotePairing pairing;
-        std::vector<juce::MidiMessage> result;
-        result.reserve (events.size() + events.size() / 8);
-        for (auto& m : events)
-        {
-            if (auto release = pairing.releaseBefore (m))
-                result.push_back (std::move (*release));
-            result.push_back (std::move (m));
-        }
-        return result;
     }
 
     // A message of the picked file at its time on the normalised grid.
@@ -269,11 +240,11 @@ namespace
         {
             std::array<int, 16 * 128> sounding;
             sounding.fill (-1);
-            auto close = [&] (int key, double end)
+            auto close = [&] (std::size_t key, double end)
             {
-                if (auto index = sounding[(size_t) key]; index >= 0)
+                if (auto index = sounding[key]; index >= 0)
                     notes[(size_t) index].end = end;
-                sounding[(size_t) key] = -1;
+                sounding[key] = -1;
             };
 
             for (const auto& m : track)
@@ -282,7 +253,7 @@ namespace
                 if (isSoundingNoteOn (m))
                 {
                     close (keyOf (m), m.getTimeStamp());
-                    sounding[(size_t) keyOf (m)] = (int) notes.size();
+                    sounding[keyOf (m)] = (int) notes.size();
                     notes.push_back ({ m.getTimeStamp(), m.getTimeStamp() + 0.25, data[1] & 0x7F, data[2] & 0x7F, data[0] & 0x0F });
                 }
                 else if (isRelease (m))
@@ -375,7 +346,7 @@ std::optional<juce::MidiMessage> NotePairing::releaseBefore (const juce::MidiMes
 {
     if (isSoundingNoteOn (m))
     {
-        auto& isSounding = sounding[(size_t) keyOf (m)];
+        auto& isSounding = sounding[keyOf (m)];
         const bool repeats = isSounding;
         isSounding = true;
         if (repeats)
@@ -383,14 +354,9 @@ std::optional<juce::MidiMessage> NotePairing::releaseBefore (const juce::MidiMes
     }
     else if (isRelease (m))
     {
-        sounding[(size_t) keyOf (m)] = false;
+        sounding[keyOf (m)] = false;
     }
     return std::nullopt;
-}
-
-std::vector<juce::MidiMessage> matchNotePairs (std::vector<juce::MidiMessage>&& timeOrdered)
-{
-    return releaseRepeatedNotes (std::move (timeOrdered));
 }
 
 Result normalise (const juce::MidiFile& picked, const Timing& timing)

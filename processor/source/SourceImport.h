@@ -45,10 +45,8 @@ namespace SourceImport
     juce::String readMidiData (const void* data, size_t size, juce::MidiFile& midi);
 
     // What MidiMessageSequence::updateMatchedPairs does to a time-ordered list (a note-off goes in
-    // front of a note-on that repeats a still-sounding note), in one pass instead of a search per note.
-    std::vector<juce::MidiMessage> matchNotePairs (std::vector<juce::MidiMessage>&& timeOrdered);
-
-    // The same pairing one message at a time, for lists built as they are read.
+    // front of a note-on that repeats a still-sounding note), a message at a time as the list is
+    // built, instead of a search per note.
     class NotePairing
     {
     public:
