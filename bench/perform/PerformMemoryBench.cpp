@@ -15,18 +15,14 @@ namespace
 {
 const juce::File contents (TW_BUNDLE_CONTENTS);
 
-juce::int64 statusKilobytes (const char* field)
+// A memory figure of /proc/self/status ("VmRSS", "VmHWM"), which the kernel gives in kilobytes.
+double statusMegabytes (const char* field)
 {
     const auto lines = juce::StringArray::fromLines (juce::File ("/proc/self/status").loadFileAsString());
     for (auto& line : lines)
         if (line.startsWith (field))
-            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
-    return 0;
-}
-
-double statusMegabytes (const char* field)
-{
-    return (double) statusKilobytes (field) / 1024.0;
+            return (double) line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() / 1024.0;
+    return 0.0;
 }
 
 // Sets the kernel's high-water mark of the resident memory back to what is resident now.
@@ -72,7 +68,7 @@ void BM_MpePerformMemory (benchmark::State& state)
     processor.selection->midiMode = "mpe";
     for (auto _ : state)
     {
-        const auto before = statusKilobytes ("VmRSS");
+        const auto before = statusMegabytes ("VmRSS");
         resetPeak();
         const auto text = tw::test::performAndWait (processor, "mpe");
         if (text.isNotEmpty())
@@ -81,10 +77,11 @@ void BM_MpePerformMemory (benchmark::State& state)
             break;
         }
         turnMessageLoop (1500);
-        state.counters["rss_before_mb"] = (double) before / 1024.0;
-        state.counters["rss_after_mb"] = statusMegabytes ("VmRSS");
-        state.counters["retained_mb"] = (double) (statusKilobytes ("VmRSS") - before) / 1024.0;
-        state.counters["peak_above_start_mb"] = (double) (statusKilobytes ("VmHWM") - before) / 1024.0;
+        const auto after = statusMegabytes ("VmRSS");
+        state.counters["rss_before_mb"] = before;
+        state.counters["rss_after_mb"] = after;
+        state.counters["retained_mb"] = after - before;
+        state.counters["peak_above_start_mb"] = statusMegabytes ("VmHWM") - before;
     }
     state.counters["held_by_records_mb"] = heldByRecordsMegabytes (processor);
     state.counters["events"] = (double) processor.schedule->events.size();
