@@ -3,6 +3,7 @@
 //
 //   reply read (one pass, checks, schedule, roll notes, lanes, originals, install) / juce::JSON::parse  <= 0.7
 #include "DenseFixture.h"
+#include "bench/InTurns.h"
 #include "processor/perform/Envelope.h"
 #include "processor/perform/HelperProcess.h"
 #include "processor/perform/HelperReply.h"
@@ -12,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <map>
 
 namespace
@@ -84,31 +84,9 @@ void BM_ReplyReadAgainstJsonParse (benchmark::State& state, const char* mode)
     std::unique_ptr<zn3::Schedule> owner;
     std::atomic<zn3::Schedule*> live { nullptr };
 
-    using Clock = std::chrono::steady_clock;
-    auto ms = [] (Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli> (b - a).count(); };
-    for (int warm = 0; warm < 3; ++warm)
-    {
-        benchmark::DoNotOptimize (juce::JSON::parse (text));
-        readAndInstall (bytes, exchange, owner, live);
-    }
-
-    double parseMs = 0.0, readMs = 0.0;
-    for (auto _ : state)
-    {
-        const auto a = Clock::now();
-        {
-            auto parsed = juce::JSON::parse (text);
-            benchmark::DoNotOptimize (parsed);
-        }
-        const auto b = Clock::now();
-        readAndInstall (bytes, exchange, owner, live);
-        const auto c = Clock::now();
-        parseMs += ms (a, b);
-        readMs += ms (b, c);
-    }
-    state.counters["json_parse_ms"] = parseMs / (double) state.iterations();
-    state.counters["reply_read_ms"] = readMs / (double) state.iterations();
-    state.counters["ratio"] = readMs / parseMs;
+    tw::bench::timeInTurns (state, 3,
+                            tw::bench::Side { "json_parse_ms", [&] { benchmark::DoNotOptimize (juce::JSON::parse (text)); } },
+                            tw::bench::Side { "reply_read_ms", [&] { readAndInstall (bytes, exchange, owner, live); } });
     state.counters["events"] = (double) owner->events.size();
     state.counters["reply_mb"] = (double) bytes.size() / 1.0e6;
 }

@@ -15,6 +15,8 @@
 //   synthetic, from disk      10.0 / 16.6 ms  0.60x
 #include "tests/source/RealShapedPiano.h"
 
+#include "bench/InTurns.h"
+
 #include "processor/perform/HelperReply.h"
 #include "processor/playback/ScheduleExchange.h"
 #include "processor/source/MidiFileWriting.h"
@@ -23,7 +25,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 
 namespace
@@ -140,37 +141,13 @@ namespace
         std::free (block);
     }
 
-    // The reference and the import of one file, each a callable run once per turn.
+    // JUCE's reader and the import of one file in turns, each a callable.
     template <typename ReadFrom, typename Import>
     void inTurns (benchmark::State& state, ReadFrom readFrom, Import import)
     {
-        using Clock = std::chrono::steady_clock;
-        auto ms = [] (Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli> (b - a).count(); };
-
-        // The first rounds warm the heap, the caches and the page cache and are not counted.
-        for (int warm = 0; warm < 5; ++warm)
-        {
-            readFrom();
-            import();
-        }
-
-        double readFromMs = 0.0, importMs = 0.0;
-        for (auto _ : state)
-        {
-            const auto a = Clock::now();
-            readFrom();
-            const auto b = Clock::now();
-            settleFreedMemory();
-            const auto c = Clock::now();
-            import();
-            const auto d = Clock::now();
-            settleFreedMemory();
-            readFromMs += ms (a, b);
-            importMs += ms (c, d);
-        }
-        state.counters["read_from_ms"] = readFromMs / (double) state.iterations();
-        state.counters["import_ms"] = importMs / (double) state.iterations();
-        state.counters["ratio"] = importMs / readFromMs;
+        // The warm-up rounds warm the heap, the caches and the page cache.
+        tw::bench::timeInTurns (state, 5, tw::bench::Side { "read_from_ms", readFrom }, tw::bench::Side { "import_ms", import },
+                                settleFreedMemory);
     }
 
     // The import from memory: read, check, merge and normalise, the copy's bytes and notes, the
