@@ -64,6 +64,19 @@ click_until() {
     done
 }
 
+# Clicks a button once, then, until the probe's field matches (at most the seconds), moves the pointer
+# a pixel and back each second: a click left in the client's queue is taken once more comes on the
+# connection, and a second click would act twice when the first is only slow.
+click_and_nudge() {
+    local button="$1" key="$2" pattern="$3" seconds="$4"
+    click "$button"
+    for tenth in $(seq 1 $((seconds * 10))); do
+        field "$key" | grep -Eq "$pattern" && return 0
+        [ $((tenth % 10)) -eq 0 ] && xdotool mousemove_relative --sync 1 0 mousemove_relative --sync -- -1 0
+        sleep 0.1
+    done
+}
+
 await state "^no source$" 20
 click_until import chooser "^[0-9]+ [0-9]+$" 3 10
 # The chooser's filename box takes the full path: Return moves to its folder, a second Return opens it.
@@ -81,7 +94,7 @@ await statusLine "^12 source notes" 20
 
 # The helper waits for the go file: while it does, the window shows "Performing..." and stays live.
 size_before="$(field size)"
-click_until perform caption "^Performing\.\.\.$" 3 5
+click_and_nudge perform caption "^Performing\.\.\.$" 20
 await caption "^Performing\.\.\.$" 20
 await performingPainted "^1$" 20
 await message "^$" 20
@@ -101,7 +114,7 @@ await state "^performance ready$" 120
 await caption "^PERFORM$" 20
 await statusLine "12 performed notes" 20
 
-click_until output state "^output armed|^outputting" 4 5
+click_and_nudge output state "^output armed|^outputting" 20
 await state "^output armed|^outputting" 10
 await message "^Sending MIDI\. Stop Sending to edit performance settings\.$|^Queued|^Sending" 5
 
