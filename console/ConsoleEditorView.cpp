@@ -198,6 +198,12 @@ void ConsoleEditorView::createHotspotsAndAreas()
         return styleArea.get();
     });
 
+    placeOver ("alert", "Alert", [this] (const SkinLcd&)
+    {
+        alertArea = std::make_unique<AlertArea> (controller);
+        return alertArea.get();
+    });
+
     placeOver ("diagnostics_log", "Diagnostics", [this] (const SkinLcd&)
     {
         auto* area = wheelAreas.add (new WheelArea (controller));

@@ -111,6 +111,18 @@ public:
         ConsoleController& controller;
     };
 
+    /** Over the alert line: its tooltip shows the whole alert, which the line may cut. */
+    class AlertArea final : public juce::Component,
+                            public juce::TooltipClient
+    {
+    public:
+        explicit AlertArea (ConsoleController& c) : controller (c) {}
+        juce::String getTooltip() override { return controller.takeSnapshot().alertText; }
+
+    private:
+        ConsoleController& controller;
+    };
+
 private:
     void build (const ResourceLoader& load);
     bool validate (const ResourceLoader& load);
@@ -128,6 +140,7 @@ private:
     juce::OwnedArray<WheelArea> wheelAreas;
     juce::OwnedArray<ClickArea> clickAreas;
     std::unique_ptr<StyleDescriptionArea> styleArea;
+    std::unique_ptr<AlertArea> alertArea;
     ConsoleTooltipLook tooltipLook;
     juce::TooltipWindow tooltipWindow { this, 900 };
     UncoveredRepainter uncovered { *this };   // an alert box that closes leaves no picture behind

@@ -132,6 +132,20 @@ juce::Rectangle<int> WorkflowBar::messageArea (int width, int height, bool compa
     return compact ? juce::Rectangle<int> (12, height - 21, width - 24, 17) : juce::Rectangle<int> (12, height - 29, width - 24, 25);
 }
 
+juce::Rectangle<float> WorkflowBar::messageTextArea (int width, int height, bool compact)
+{
+    const auto area = messageArea (width, height, compact);
+    return { 22.0f, (float) area.getY(), (float) juce::jmax (0, width - 44), (float) area.getHeight() };
+}
+
+juce::String WorkflowBar::tooltipAt (juce::Point<int> position) const
+{
+    const auto box = messageTextArea (getWidth(), getHeight(), compact);
+    if (message.isEmpty() || ! box.contains (position.toFloat()) || buttonFont().getStringWidthFloat (message) <= box.getWidth())
+        return {};
+    return message;
+}
+
 void WorkflowBar::resized()
 {
     const auto layout = layoutFor (getWidth(), getHeight(), compact, twoRows, outputModeShown, outputModeChoice.options.size());
@@ -173,8 +187,7 @@ void WorkflowBar::paint (juce::Graphics& g)
         g.setColour (messageColour);
         g.drawRoundedRectangle (12.5f, (float) area.getY() + 0.5f, (float) juce::jmax (W - 25, 0), (float) juce::jmax (area.getHeight() - 1, 0), 4.0f, 1.0f);
         g.setFont (buttonFont());
-        g.drawText (message, juce::Rectangle<float> (22.0f, (float) area.getY(), (float) juce::jmax (0, W - 44), (float) area.getHeight()),
-                    juce::Justification::centredLeft, false);
+        g.drawText (message, messageTextArea (W, H, compact), juce::Justification::centredLeft, true);
     }
     else if (statusLine.isNotEmpty())
     {

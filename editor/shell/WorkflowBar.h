@@ -12,7 +12,8 @@ namespace tw
 
 // The commands of the workflow along the bottom of the editor, with the status message or the
 // status line under them. The editor wires and refreshes it; the bar decides nothing.
-class WorkflowBar : public juce::Component
+class WorkflowBar : public juce::Component,
+                    public juce::TooltipClient
 {
 public:
     WorkflowBar();
@@ -47,6 +48,11 @@ public:
     static Layout layoutFor (int width, int height, bool compact, bool twoRows, bool outputModeShown, int outputModeOptions);
     // The message pill's area: 25 high ending 4 above the bottom (17 when compact).
     static juce::Rectangle<int> messageArea (int width, int height, bool compact);
+    // The message's text inside its pill.
+    static juce::Rectangle<float> messageTextArea (int width, int height, bool compact);
+    // A message too long for its pill ends in an ellipsis; the pointer over it shows it whole.
+    juce::String tooltipAt (juce::Point<int> position) const;
+    juce::String getTooltip() override { return tooltipAt (getMouseXYRelative()); }
 
     void paint (juce::Graphics&) override;
     void resized() override;
