@@ -23,28 +23,13 @@ juce::PropertiesFile::Options TarnwellApp::settingsOptions()
     return options;
 }
 
-juce::String TarnwellApp::keepUnreadableSettings (const juce::PropertiesFile& settings)
-{
-    const auto file = settings.getFile();
-    if (settings.isValidFile() || ! file.existsAsFile())
-        return {};
-    const auto kept = file.getSiblingFile (file.getFileName() + ".unreadable");
-    if (! file.copyFileTo (kept))
-        return "The settings file " + file.getFileName() + " could not be read; the program started with default settings.";
-    return "The settings file " + file.getFileName() + " could not be read; it was kept as " + kept.getFileName()
-           + " and the program started with default settings.";
-}
-
 juce::String TarnwellApp::alreadyRunningLine (bool reached)
 {
     return reached ? "Tarnwell is already running; its window was brought to the front."
                    : "Tarnwell is already running.";
 }
 
-TarnwellApp::TarnwellApp()
-{
-    appProperties.setStorageParameters (settingsOptions());
-}
+TarnwellApp::TarnwellApp() = default;
 
 bool TarnwellApp::initialiseApp()
 {
@@ -61,24 +46,62 @@ bool TarnwellApp::initialiseApp()
 
 void TarnwellApp::initialise (const juce::String&)
 {
-    auto* settings = appProperties.getUserSettings();
-    const auto unreadable = keepUnreadableSettings (*settings);
+    const auto options = settingsOptions();
+    auto opened = openSettings (options.getDefaultFile(), options);
+    settings = std::move (opened.settings);
+    toldSettingsUnsaved = ! opened.saves;
 
     const auto colour = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
     window = std::make_unique<TwStandaloneWindow> ("Tarnwell", colour, *settings);
     window->onQuitRequested = [this] { requestQuit(); };
     window->setVisible (true);
 
-    if (unreadable.isNotEmpty())
-        if (auto* processor = dynamic_cast<Zn4RecordProcessor*> (window->getAudioProcessor()))
-        {
-            processor->diagnostics->appendMessage ("settings", unreadable);
-            processor->publishDiagnostics();
-        }
+    // After the window: building it restored the processor state, which replaces the notes.
+    tellAboutSettings (opened.notice);
 
     quitSignals = std::make_unique<QuitSignals> ([this] { requestQuit(); });
     displayWatch = std::make_unique<DisplayLossWatch> ([this] { saveOnLostDisplay(); });
     startTimer (100);
+}
+
+void TarnwellApp::tellAboutSettings (const juce::String& notice)
+{
+    if (notice.isEmpty() || toldAboutSettings.contains (notice))
+        return;
+    toldAboutSettings.add (notice);
+    std::cerr << "Tarnwell: " << notice << std::endl;
+    if (window != nullptr)
+        showSettingsNotice (window->getAudioProcessor(), notice);
+}
+
+void TarnwellApp::showSettingsNotice (juce::AudioProcessor* audioProcessor, const juce::String& notice)
+{
+    if (auto* processor = dynamic_cast<Zn4RecordProcessor*> (audioProcessor))
+    {
+        processor->restoreNotes.addIfNotAlreadyThere (notice);
+        processor->diagnostics->appendMessage ("settings", notice);
+        processor->publishDiagnostics();
+    }
+}
+
+void TarnwellApp::saveSettings()
+{
+    if (settings == nullptr || settings->saveIfNeeded() || toldSettingsUnsaved)
+        return;
+    toldSettingsUnsaved = true;
+    const auto file = settingsOptions().getDefaultFile();
+    const auto reason = settingsWriteProblem (file);
+    tellAboutSettings (unsavedSettingsNotice (file, reason.isNotEmpty() ? reason : juce::String ("the write failed")));
+}
+
+void TarnwellApp::timerCallback()
+{
+    serviceMidiOutput();
+    // JUCE saves the settings a while after each change and keeps quiet when that fails.
+    if (settings != nullptr && ! toldSettingsUnsaved
+        && settingsSaveOverdue (settingsPendingSince, settings->needsToBeSaved(), juce::Time::getMillisecondCounter(),
+                                settingsOptions().millisecondsBeforeSaving))
+        saveSettings();
 }
 
 void TarnwellApp::serviceMidiOutput()
@@ -146,15 +169,12 @@ void TarnwellApp::saveOnLostDisplay()
     // The process ends when this returns, without the way down through shutdown; the window's
     // position is the one it last had.
     saveStateOnce();
-    if (window != nullptr)
+    if (window != nullptr && settings != nullptr)
     {
-        if (auto* settings = appProperties.getUserSettings())
-        {
-            settings->setValue ("windowX", window->getX());
-            settings->setValue ("windowY", window->getY());
-        }
+        settings->setValue ("windowX", window->getX());
+        settings->setValue ("windowY", window->getY());
     }
-    appProperties.saveIfNeeded();
+    saveSettings();
 }
 
 void TarnwellApp::shutdown()
@@ -165,7 +185,7 @@ void TarnwellApp::shutdown()
     // A quit that did not come through requestQuit (JUCE's own) still keeps the state.
     saveStateOnce();
     window.reset();
-    appProperties.saveIfNeeded();
+    saveSettings();
 }
 
 } // namespace tw_app

@@ -2,6 +2,7 @@
 
 #include "app/DisplayLossWatch.h"
 #include "app/QuitSignals.h"
+#include "app/SettingsFile.h"
 #include "app/SingleInstance.h"
 #include "app/TwStandaloneWindow.h"
 
@@ -11,7 +12,7 @@ namespace tw_app
 {
 
 /** The standalone program: its settings file, the main window, and a 100 ms service that keeps the
-    default MIDI output sending and names it in the diagnostics. */
+    default MIDI output sending, names it in the diagnostics and notices a settings save that failed. */
 class TarnwellApp final : public juce::JUCEApplication,
                           private juce::Timer
 {
@@ -38,10 +39,9 @@ public:
     /** The storage of the settings file. */
     static juce::PropertiesFile::Options settingsOptions();
 
-    /** A settings file that could not be read is kept beside the new one as "<name>.unreadable"
-        (one copy, replacing an earlier one); returns the diagnostics line saying so, or nothing
-        when the file was read or did not exist. */
-    static juce::String keepUnreadableSettings (const juce::PropertiesFile& settings);
+    /** Puts a settings notice where the editors show their notes (the console's alert line, the
+        classic editor's status message) and into the diagnostics. */
+    static void showSettingsNotice (juce::AudioProcessor* processor, const juce::String& notice);
 
     /** The line a second launch prints. */
     static juce::String alreadyRunningLine (bool reached);
@@ -52,11 +52,19 @@ public:
     void serviceMidiOutput();
 
 private:
-    void timerCallback() override { serviceMidiOutput(); }
+    void timerCallback() override;
     void saveStateOnce();
     void saveOnLostDisplay();
+    void saveSettings();
+    /** Says it on stderr, in the diagnostics and where the editors show their notes, once. */
+    void tellAboutSettings (const juce::String& notice);
 
-    juce::ApplicationProperties appProperties;
+    // Opened by initialise rather than through juce::ApplicationProperties, which reads the file
+    // the moment it opens it: a file that cannot be read must be moved aside first.
+    std::unique_ptr<juce::PropertiesFile> settings;
+    juce::StringArray toldAboutSettings;
+    bool toldSettingsUnsaved = false;
+    std::optional<juce::uint32> settingsPendingSince;
     SingleInstance instance;
     std::unique_ptr<TwStandaloneWindow> window;
     std::unique_ptr<QuitSignals> quitSignals;
