@@ -26,13 +26,7 @@ kept="$settings.unreadable"
 trap 'chmod -R u+rwX "$tw_home" 2> /dev/null; tw_program_cleanup' EXIT
 
 as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-    if ! "${as_user[@]}" test -x "$program"; then
-        echo "skipped: the user nobody cannot reach $program"
-        exit 77
-    fi
-fi
+[ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
 
 good='<?xml version="1.0" encoding="UTF-8"?>
 <PROPERTIES>
@@ -65,7 +59,17 @@ case "$case" in
         said="" ;;
     *)  tw_fail "unknown case" ;;
 esac
-[ -n "${as_user[*]}" ] && chown -R nobody:nogroup "$tw_home"
+if [ -n "${as_user[*]}" ]; then
+    chown -R nobody:nogroup "$tw_home"
+    # A checkout in a folder only root may enter: the program alone, linked or copied where nobody
+    # reaches it, serves (its resources are not needed here).
+    if ! "${as_user[@]}" test -x "$program"; then
+        mkdir "$tw_home/program"
+        ln "$program" "$tw_home/program/Tarnwell" 2> /dev/null || cp "$program" "$tw_home/program/Tarnwell"
+        program="$tw_home/program/Tarnwell"
+        "${as_user[@]}" test -x "$program" || tw_fail "the user nobody cannot run $program"
+    fi
+fi
 
 tw_start_shown "${as_user[@]}" "$program"
 sleep 1
