@@ -1,5 +1,5 @@
 # Sourced by the tests that start the program (program_exports, program_quits, program_second_launch,
-# standalone_starts, installed_copy through standalone_starts).
+# program_settings, standalone_starts, installed_copy through standalone_starts).
 #
 # tw_program_folder: makes the test's own folder, $tw_home, removed at exit by tw_program_cleanup.
 # tw_start_program PROGRAM [ARGS...]: starts PROGRAM in the background ($tw_pid), its output in
