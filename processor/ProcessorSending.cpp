@@ -9,24 +9,17 @@ namespace
     const char* const noOriginalNotesText = "This performance has no original notes to play. Listen to Performed, then Send Now.";
 }
 
-tw::HostFacts Zn4RecordProcessor::readHostFacts()
+tw::HostFacts Zn4RecordProcessor::readHostFacts (int numSamples, double rate)
 {
-    tw::HostFacts facts;
+    std::optional<tw::HostFacts> reported;
     auto* head = getPlayHead();
     const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
     if (position.hasValue())
     {
-        facts.playing = position->getIsPlaying();
-        if (auto ppq = position->getPpqPosition(); ppq.hasValue())
+        reported = tw::hostFactsOf (*position, rate);
+        if (reported->bpm > 0.0)
         {
-            facts.ppq = *ppq;
-            facts.positionKnown = true;
-        }
-        if (auto bpm = position->getBpm(); bpm.hasValue())
-            facts.bpm = *bpm;
-        if (facts.bpm > 0.0)
-        {
-            hostBpm.store (facts.bpm, std::memory_order_release);
+            hostBpm.store (reported->bpm, std::memory_order_release);
             hostBpmKnown.store (true, std::memory_order_release);
         }
         if (auto sig = position->getTimeSignature(); sig.hasValue())
@@ -36,6 +29,7 @@ tw::HostFacts Zn4RecordProcessor::readHostFacts()
             hostTimeSigKnown.store (true, std::memory_order_release);
         }
     }
+    const auto facts = positionCarrier.carry (reported, numSamples, rate);
     hostPlaying.store (facts.playing, std::memory_order_release);
     return facts;
 }

@@ -104,7 +104,7 @@ void Zn4RecordProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     tw::BlockContext context;
     context.numSamples = numSamples;
     context.sampleRate = sampleRate.load (std::memory_order_acquire);
-    context.host = readHostFacts();
+    context.host = readHostFacts (numSamples, context.sampleRate);
     context.modulationEnabled = timbreModulatedLive.load (std::memory_order_acquire)
                                 && mpeOutput.load (std::memory_order_acquire) && ! isStandalone();
     context.modulationValue = timbreParameter->get();

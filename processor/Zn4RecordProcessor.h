@@ -13,6 +13,7 @@
 #include "processor/perform/PerformWorker.h"
 #include "processor/playback/HostMidiStorage.h"
 #include "processor/playback/Playback.h"
+#include "processor/playback/PositionCarrier.h"
 #include "processor/view/RollModel.h"
 #include "processor/RunSummary.h"
 #include "processor/playback/ScheduleExchange.h"
@@ -243,10 +244,12 @@ public:
     juce::String startCapture();
     juce::String finishCaptureTake();
     juce::String armOutput();
-    tw::HostFacts readHostFacts();
+    // The host's transport for this block; a position the host reported earlier is carried on.
+    tw::HostFacts readHostFacts (int numSamples, double sampleRate);
 
     // Audio-thread player state; the link hands it the atomics above.
     tw::Player player;
+    tw::PositionCarrier positionCarrier;
     tw::PlaybackLink playbackLink { armed, transportWait, freshArm, restartRequest, allNotesOffRequest,
                                     controllerResetRequest, playOriginal, sendState, playPosition,
                                     liveSchedule, liveOriginalEvents, playheadSeconds };

@@ -9,6 +9,7 @@ struct FakePlayHead : juce::AudioPlayHead
 {
     bool present = true, playing = false, hasPosition = true;
     double ppq = 0.0, bpm = 120.0;
+    juce::int64 samples = -1;   // reported when not negative
 
     juce::Optional<PositionInfo> getPosition() const override
     {
@@ -18,6 +19,8 @@ struct FakePlayHead : juce::AudioPlayHead
         info.setIsPlaying (playing);
         if (hasPosition)
             info.setPpqPosition (ppq);
+        if (samples >= 0)
+            info.setTimeInSamples (samples);
         info.setBpm (bpm);
         info.setTimeSignature (TimeSignature { 3, 4 });
         return info;

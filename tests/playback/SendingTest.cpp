@@ -113,6 +113,61 @@ TEST (SendingCommands, TransportSendEndsThroughThePoll)
     EXPECT_EQ (rig.processor.sendStatusText(), "");
 }
 
+// JUCE's LV2 wrapper hands the processor a position only in a block where the host sent one, and
+// hosts such as jalv send one only when the transport changes, in frames rather than beats.
+TEST (SendingCommands, OnPlayFollowsAHostThatReportsOnlyChanges)
+{
+    for (bool framesOnly : { false, true })
+    {
+        SCOPED_TRACE (framesOnly ? "frames, as jalv reports" : "quarter notes");
+        ProcessorRig rig;
+        rig.install (oneNote());
+        rig.processor.sendOnPlay = true;
+
+        auto reportOnce = [&] (bool playing, double ppq)
+        {
+            rig.head.present = true;
+            rig.head.playing = playing;
+            rig.head.ppq = ppq;
+            rig.head.hasPosition = ! framesOnly;
+            rig.head.samples = framesOnly ? juce::roundToInt (ppq * 24000.0) : -1;
+            rig.midi.clear();
+            rig.block();
+            rig.head.present = false;
+        };
+        auto silentBlock = [&]
+        {
+            rig.midi.clear();
+            rig.block();
+        };
+
+        reportOnce (false, 2.0);
+        silentBlock();
+        ASSERT_EQ (rig.processor.sendNow(), "");
+        silentBlock();
+        EXPECT_EQ (rig.processor.sendState.load(), tw::sendQueued);
+
+        // Rolling from 0: quarter note 2 is sample 48000, offset 384 of the 94th block.
+        reportOnce (true, 0.0);
+        EXPECT_TRUE (rig.processor.hostPlaying.load());
+        for (int b = 1; b < 93; ++b)
+            silentBlock();
+        EXPECT_TRUE (rig.processor.hostPlaying.load());
+        EXPECT_EQ (rig.processor.sendState.load(), tw::sendQueued);
+        EXPECT_EQ (rig.midi.getNumEvents(), 0);
+        EXPECT_EQ (rig.processor.sendNow(), "Stop the transport, position the playhead, then Send Now.");
+
+        silentBlock();
+        EXPECT_EQ (rig.processor.sendState.load(), tw::sendSending);
+        ASSERT_EQ (rig.midi.getNumEvents(), 1);
+        EXPECT_EQ ((*rig.midi.begin()).samplePosition, 384);
+
+        // A position the host reports again wins over the carried one.
+        reportOnce (true, 10.0);
+        EXPECT_EQ (rig.processor.sendState.load(), tw::sendStoppedPlayheadJumped);
+    }
+}
+
 TEST (SendingCommands, StopAndOutOfDateDuringATransportSend)
 {
     for (bool settingsChange : { false, true })

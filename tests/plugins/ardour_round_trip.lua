@@ -1,5 +1,5 @@
 -- One half of a save-and-reopen round trip of Tarnwell in Ardour, run by Ardour's Lua session
--- runner on its Dummy backend (no sound card, no display):
+-- runner on its Dummy backend (no sound card, no window):
 --   ardour7-lua ardour_round_trip.lua save|reopen LV2|VST3 PLUGIN_ID SESSION_DIR
 -- save:   new session, a MIDI track with Tarnwell as its instrument, Timbre Modulation moved to 30 %
 --         of its range, notes played while the transport rolls, session saved.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tarnwell in a real host: Ardour's Lua session runner on its Dummy backend, headless. For the LV2 and
 # the VST3 at once: set Timbre Modulation, roll, save; a new Ardour process re-opens the session, reads
-# the same value, rolls, and reads it again. Skipped (exit 77) where Ardour is not installed.
+# the same value, rolls, and reads it again. Skipped (exit 77) where Ardour or Xvfb is not installed.
 # Arguments: the VST3 bundle, the LV2 bundle.
 set -u
 vst3="$1" lv2="$2"
@@ -13,45 +13,56 @@ if [ -z "$lua" ] || [ -z "$scanner" ]; then
     exit 77
 fi
 
+if ! command -v Xvfb > /dev/null; then
+    echo "SKIPPED: Xvfb is not installed; apt-get install xvfb to give Ardour's plug-ins a display of their own"
+    exit 77
+fi
+
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+xvfb=
+trap '[ -n "$xvfb" ] && { kill "$xvfb"; wait "$xvfb"; } 2> /dev/null; rm -rf "$scratch"' EXIT
+trap 'exit 143' TERM INT
 fail() { echo "FAILED: $*"; exit 1; }
 
 # Ardour finds plug-ins under HOME and keeps its settings and plug-in cache there; copies keep the build
 # tree out of its reach.
 export HOME="$scratch/home"
-unset DISPLAY XDG_CONFIG_HOME XDG_CACHE_HOME
+unset XDG_CONFIG_HOME XDG_CACHE_HOME
 mkdir -p "$HOME/.lv2" "$HOME/.vst3"
 cp -a "$lv2" "$HOME/.lv2/" && cp -a "$vst3" "$HOME/.vst3/" || fail "could not copy the bundles"
+
+# The plug-ins' JUCE opens a display even in a headless host (":0.0" when DISPLAY is unset), and Xlib
+# ends the whole host with status 1 when that display goes away, or crashes its audio thread on the
+# way out. So the scanner and every Ardour run get a display of their own that outlives them all.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3> "$scratch/display" > "$scratch/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$scratch/display" ] && break
+    kill -0 "$xvfb" 2> /dev/null || fail "Xvfb did not start: $(tail -n 3 "$scratch/xvfb.log")"
+    sleep 0.1
+done
+[ -s "$scratch/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(cat "$scratch/display")"
+
 # The manifest's first subject is the plug-in; its UI and presets follow.
 lv2uri=$(sed -n 's/^<\([^>]*\)>$/\1/p' "$lv2/manifest.ttl" | head -n 1)
 [ -n "$lv2uri" ] || fail "no plug-in URI in the LV2 manifest"
 
-# Headless Ardour only reads the VST3 cache, so the bundle is indexed first. On a loaded machine the
-# scanner has been seen to fail while unloading the plug-in after indexing it, so it gets three tries.
-for attempt in 1 2 3; do
-    LD_LIBRARY_PATH=$(dirname "$scanner") "$scanner" -f "$HOME/.vst3/$(basename "$vst3")" > "$scratch/scan.log" 2>&1
-    rc=$?
-    ls "$HOME"/.cache/ardour*/vst/*.v3i > /dev/null 2>&1 && break
-    [ $attempt -lt 3 ] || fail "ardour-vst3-scanner could not index the VST3 (exit $rc): $(grep -v '^\[Info\]' "$scratch/scan.log" | tail -n 3)"
-done
+# Headless Ardour only reads the VST3 cache, so the bundle is indexed first.
+LD_LIBRARY_PATH=$(dirname "$scanner") "$scanner" -f "$HOME/.vst3/$(basename "$vst3")" > "$scratch/scan.log" 2>&1
+rc=$?
+[ $rc -eq 0 ] && ls "$HOME"/.cache/ardour*/vst/*.v3i > /dev/null 2>&1 \
+    || fail "ardour-vst3-scanner could not index the VST3 (exit $rc): $(grep -v '^\[Info\]' "$scratch/scan.log" | tail -n 3)"
 
-# A phase counts once all is read and saved. Ardour's Lua runner crashes or gives up now and then on
-# a loaded machine (SIGSEGV or status 1, after JUCE reports leaked StringArrays and re-created
-# singletons) when it unloads the plug-in library and loads it again in one process, with this build
-# and earlier ones; such a phase is run again, up to five times, and each failure is reported.
+# A phase counts once all is read and saved and Ardour has closed the session and ended cleanly;
+# anything else, a crash above all, fails the test.
 phase() { # phase NAME FORMAT ID
-    local attempt rc
-    for attempt in 1 2 3 4 5; do
-        [ "$1" = save ] && rm -rf "$scratch/$2"
-        timeout -k 5 120 "$lua" "$here/ardour_round_trip.lua" "$1" "$2" "$3" "$scratch/$2" < /dev/null \
-            > "$scratch/$2-$1.log" 2>&1
-        rc=$?
-        grep -q '^OK$' "$scratch/$2-$1.log" || echo "$2 $1: note: Ardour ended with status $rc (try $attempt)"
-        grep -q '^SAVED$' "$scratch/$2-$1.log" && return 0
-        # A phase stopped by its time limit would only run out of time again.
-        [ $rc -ne 124 ] && [ $rc -ne 137 ] || return 1
-    done
+    local rc
+    timeout -k 5 120 "$lua" "$here/ardour_round_trip.lua" "$1" "$2" "$3" "$scratch/$2" < /dev/null \
+        > "$scratch/$2-$1.log" 2>&1
+    rc=$?
+    [ $rc -eq 0 ] && grep -q '^OK$' "$scratch/$2-$1.log" && return 0
+    echo "$2 $1: Ardour ended with status $rc"
     return 1
 }
 # The plug-in's own value as each snapshot holds it, read before a later save can touch the state.
