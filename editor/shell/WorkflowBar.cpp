@@ -173,14 +173,16 @@ void WorkflowBar::paint (juce::Graphics& g)
         g.setColour (messageColour);
         g.drawRoundedRectangle (12.5f, (float) area.getY() + 0.5f, (float) juce::jmax (W - 25, 0), (float) juce::jmax (area.getHeight() - 1, 0), 4.0f, 1.0f);
         g.setFont (buttonFont());
-        g.drawText (message, juce::Rectangle<float> (22.0f, (float) area.getY(), (float) juce::jmax (0, W - 44), (float) area.getHeight()),
+        const auto width = (float) juce::jmax (0, W - 44);
+        g.drawText (elided (message, buttonFont(), width), juce::Rectangle<float> (22.0f, (float) area.getY(), width, (float) area.getHeight()),
                     juce::Justification::centredLeft, false);
     }
     else if (statusLine.isNotEmpty())
     {
         g.setFont (smallFont());
         g.setColour (juce::Colour (colours::dim));
-        g.drawText (statusLine, juce::Rectangle<float> (14.0f, (float) area.getY(), (float) juce::jmax (0, W - 28), (float) area.getHeight()),
+        const auto width = (float) juce::jmax (0, W - 28);
+        g.drawText (elided (statusLine, smallFont(), width), juce::Rectangle<float> (14.0f, (float) area.getY(), width, (float) area.getHeight()),
                     juce::Justification::centredLeft, false);
     }
 }
