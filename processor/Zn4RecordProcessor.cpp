@@ -391,7 +391,7 @@ juce::String Zn4RecordProcessor::stopSending()
 juce::String Zn4RecordProcessor::missingOutputNote() const
 {
     return midiOutputName == noMidiOutput
-               ? juce::String ("No MIDI output is selected: choose one in Options > Audio/MIDI Settings.")
+               ? juce::String ("No MIDI output selected: choose one in Options > Audio/MIDI Settings.")
                : juce::String();
 }
 

@@ -55,8 +55,8 @@ TwEditor::TwEditor (EditorHost& hostToUse)
     tabBar.onTabSelected = [this] (juce::String tabId) { selectTab (tabId); };
 
     addAndMakeVisible (columnViewport);
-    // Only the tabs, the size steps and the two header buttons take the keyboard focus, each showing its
-    // ring; JUCE's viewport would take it too, showing nothing.
+    // Only the tabs, the size steps, the diagnostics and the info button take the keyboard focus, each
+    // showing its ring; JUCE's viewport would take it too, showing nothing.
     columnViewport.setWantsKeyboardFocus (false);
     columnViewport.setViewedComponent (&controlColumn, false);
     columnViewport.setScrollBarsShown (true, false, false, false);

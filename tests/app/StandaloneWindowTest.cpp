@@ -222,7 +222,7 @@ TEST (StandaloneWindow, TheHostSaysWhenTheProgramHasNoMidiOutput)
     tw::ProcessorHost host (p);
     struct Case { const char* outputName; const char* note; };
     const Case cases[] {
-        { Zn4RecordProcessor::noMidiOutput, "No MIDI output is selected: choose one in Options > Audio/MIDI Settings." },
+        { Zn4RecordProcessor::noMidiOutput, "No MIDI output selected: choose one in Options > Audio/MIDI Settings." },
         { "Some Synth", "" },
         { "", "" }, // a plug-in: its host sends
     };

@@ -287,7 +287,7 @@ TEST (ConsoleState, APerformOnItsWayShowsPerformingAndLeavesExportDead)
 // lamp stays dark. A plug-in's host never reports a missing output.
 TEST (ConsoleState, SendingWithNoMidiOutputSaysWhereToChooseOne)
 {
-    const juce::String note ("No MIDI output is selected: choose one in Options > Audio/MIDI Settings.");
+    const juce::String note ("No MIDI output selected: choose one in Options > Audio/MIDI Settings.");
     struct Case
     {
         const char* name;

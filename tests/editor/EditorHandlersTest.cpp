@@ -118,7 +118,7 @@ TEST_F (Handlers, PerformWaitsForThePaintOrThreeHundredMilliseconds)
 TEST_F (Handlers, TheStatusMessageSaysWhatIsTrueWhilePerformingAndSending)
 {
     const auto performing = juce::String::fromUTF8 ("Performing\xe2\x80\xa6");
-    const juce::String note ("No MIDI output is selected: choose one in Options > Audio/MIDI Settings.");
+    const juce::String note ("No MIDI output selected: choose one in Options > Audio/MIDI Settings.");
     const auto amber = juce::Colour (0xffffb300), green = juce::Colour (0xff4caf50), orange = juce::Colour (0xffff5722);
     struct Case
     {

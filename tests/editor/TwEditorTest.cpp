@@ -142,7 +142,7 @@ TEST_F (Editor, EachPageOpensWhereItWasLastLeft)
 }
 
 // Tab walks only widgets that draw a focus ring when the keyboard brings them the focus: the tabs, the
-// size steps and the two header buttons. The column's viewport scrolls by wheel and bar, not by focus.
+// size steps, the diagnostics and the info button. The column's viewport scrolls by wheel and bar, not by focus.
 TEST_F (Editor, OnlyWidgetsWithAFocusRingTakeTheKeyboardFocus)
 {
     for (auto size : { juce::Point<int> (968, 384), juce::Point<int> (1280, 800) })
