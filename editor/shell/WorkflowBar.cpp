@@ -173,8 +173,7 @@ void WorkflowBar::paint (juce::Graphics& g)
         g.setColour (messageColour);
         g.drawRoundedRectangle (12.5f, (float) area.getY() + 0.5f, (float) juce::jmax (W - 25, 0), (float) juce::jmax (area.getHeight() - 1, 0), 4.0f, 1.0f);
         g.setFont (buttonFont());
-        const auto width = (float) juce::jmax (0, W - 44);
-        g.drawText (elided (message, buttonFont(), width), juce::Rectangle<float> (22.0f, (float) area.getY(), width, (float) area.getHeight()),
+        g.drawText (message, juce::Rectangle<float> (22.0f, (float) area.getY(), (float) juce::jmax (0, W - 44), (float) area.getHeight()),
                     juce::Justification::centredLeft, false);
     }
     else if (statusLine.isNotEmpty())
