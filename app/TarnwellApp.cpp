@@ -121,7 +121,7 @@ void TarnwellApp::serviceMidiOutput()
     if (processor == nullptr)
         return;
 
-    const juce::String name = output != nullptr ? output->getName() : juce::String ("none selected");
+    const juce::String name = output != nullptr ? output->getName() : juce::String (Zn4RecordProcessor::noMidiOutput);
     if (name != processor->midiOutputName)
     {
         processor->midiOutputName = name;

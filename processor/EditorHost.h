@@ -67,6 +67,10 @@ public:
     virtual bool isPerforming() { return false; }
     virtual int performsFinished() { return 0; }
     virtual juce::String lastPerformResult() { return {}; }
+
+    // Sending goes nowhere: the program has no MIDI output open. The text says where to choose one;
+    // empty when there is an output, and always in a plug-in, which sends through its host.
+    virtual juce::String missingOutputNote() { return {}; }
 };
 
 } // namespace tw

@@ -6,6 +6,10 @@
 
 juce::String Zn4RecordProcessor::exportUnavailableReason() const
 {
+    // The performance on hand is about to be replaced: exporting it now would write the one the user
+    // has just asked to remake.
+    if (isPerforming())
+        return "Wait for the performance to finish.";
     if (schedule != nullptr && exportSnapshot.valid)
         return exportSnapshot.sourceGeneration == sourceGeneration
                    ? juce::String()

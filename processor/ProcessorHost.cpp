@@ -94,5 +94,6 @@ juce::StringArray ProcessorHost::restoreNotes()    { return processor.restoreNot
 bool ProcessorHost::isPerforming()                 { return processor.isPerforming(); }
 int ProcessorHost::performsFinished()              { return processor.performsFinished; }
 juce::String ProcessorHost::lastPerformResult()    { return processor.lastPerformResult; }
+juce::String ProcessorHost::missingOutputNote()    { return processor.missingOutputNote(); }
 
 } // namespace tw

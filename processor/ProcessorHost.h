@@ -60,6 +60,7 @@ public:
     bool isPerforming() override;
     int performsFinished() override;
     juce::String lastPerformResult() override;
+    juce::String missingOutputNote() override;
 
 private:
     juce::String logged (const juce::String& command, const juce::String& result);

@@ -388,6 +388,13 @@ juce::String Zn4RecordProcessor::stopSending()
     return stopSendingNow();
 }
 
+juce::String Zn4RecordProcessor::missingOutputNote() const
+{
+    return midiOutputName == noMidiOutput
+               ? juce::String ("No MIDI output selected: choose one in Options > Audio/MIDI Settings.")
+               : juce::String();
+}
+
 juce::String Zn4RecordProcessor::sendStatusText() const
 {
     if (transportWait.load (std::memory_order_acquire))

@@ -105,6 +105,9 @@ public:
     juce::String sendNow();
     juce::String stopSending();
     juce::String sendStatusText() const;
+    // The program with no MIDI output open: what to tell a user who sends, else empty. Plug-ins send
+    // through their host and never have a name here.
+    juce::String missingOutputNote() const;
 
     //==============================================================================
     // Members, in the order their initial values are set.
@@ -126,7 +129,9 @@ public:
     std::unique_ptr<tw::ExpressionLanes> expressionLanes;
     std::unique_ptr<tw::DiagnosticsSnapshot> diagnostics;
     juce::StringArray restoreNotes;
+    // The program's MIDI output, published by the application; noMidiOutput when it has none.
     juce::String midiOutputName;
+    static constexpr const char* noMidiOutput = "none selected";
 
     std::unique_ptr<zn3::Schedule> schedule;
     std::atomic<zn3::Schedule*> liveSchedule { nullptr };

@@ -47,6 +47,13 @@ juce::String alertFor (const ConsoleSnapshot& s, const juce::String& actionText,
         return actionText;
     }
 
+    // Armed with no output to send to: the send state would read as if the notes went somewhere.
+    if (s.outputArmed && s.missingOutputNote.isNotEmpty())
+    {
+        warning = true;
+        return s.missingOutputNote;
+    }
+
     if (s.outputArmed)
         return sendStatus.isNotEmpty() ? sendStatus : juce::String ("Locked while sending. Stop sending to edit.");
 
@@ -212,6 +219,7 @@ ConsoleSnapshot ConsoleController::takeSnapshot() const
     s.logOffset = juce::jlimit (0, juce::jmax (s.logLines.size(), 4) - 4, logScroll);
 
     s.sendStatus = h.sendStatus();
+    s.missingOutputNote = h.missingOutputNote();
     s.alertText = alertFor (s, actionText, s.sendStatus, h.restoreNotes(), s.alertWarning);
     return s;
 }
@@ -674,7 +682,8 @@ void ConsoleController::pressButton (int button)
         {
             const auto reply = h.sendNow();
 
-            if (reply.isEmpty())
+            // The send lamp tells that the notes go out; with no output they go nowhere.
+            if (reply.isEmpty() && h.missingOutputNote().isEmpty())
                 flashLamp (1, 4, 200);
 
             actionText = reply;

@@ -48,12 +48,13 @@ struct ConsoleSnapshot
     int logOffset = 0;            // logScroll kept to the lines there are
 
     juce::String sendStatus;   // the processor's send state text
+    juce::String missingOutputNote; // the program sends, but to no MIDI output
     juce::String alertText;
     bool alertWarning = false;
 };
 
-/** The status display's text: the source and performance state, or while the output is
-    armed the send state in short ("Queued", "Sending…"). */
+/** The status display's text: the source and performance state, "Performing…" while a Perform
+    runs, or while the output is armed the send state in short ("Queued", "Sending…"). */
 juce::String statusText (const ConsoleSnapshot& snapshot);
 
 /** The console's glue between the host and the painted canvas: it builds the display state

@@ -155,6 +155,10 @@ juce::String buttonReason (const juce::String& id, const ConsoleSnapshot& s)
 
     if (id == "export")
     {
+        // A Perform on its way replaces the performance there is.
+        if (s.performPending)
+            return "Busy";
+
         if (s.canExport)
             return {};
 
@@ -293,6 +297,9 @@ juce::String statusText (const ConsoleSnapshot& s)
 {
     if (! s.hasSource)
         return "No source yet";
+
+    if (s.performPending)
+        return juce::String::fromUTF8 ("Performing\u2026");
 
     // The alert line beside it carries the whole send state; the status keeps its first part.
     if (s.outputArmed)

@@ -759,6 +759,11 @@ void ConsoleComponent::collectTexts (const ConsoleText& consoleText, const Conso
                 }
 
                 const float innerWidth = lcd.w - padding.left - padding.right;
+                // A left-aligned line may start inside the padding's edge (the alert's starts right of its
+                // lamp): it has the room from there to the inner right edge.
+                const bool fromAnchor = run.align != "center" && run.align != "right";
+                const float lineWidth = fromAnchor ? juce::jmin (innerWidth, lcd.x + lcd.w - padding.right - run.anchor_x)
+                                                   : innerWidth;
                 const bool multiline = run.multiline || lcd.id == "capabilities" || lcd.id == "diagnostics_log";
 
                 if (! multiline)
@@ -770,12 +775,12 @@ void ConsoleComponent::collectTexts (const ConsoleText& consoleText, const Conso
                                                                    : style.line_height_px.value_or (16.0f);
 
                     // A smaller size before an ellipsis: "120.00 BPM" reads whole in its box.
-                    style = shrinkToFit (consoleText, style, lcdState->text, innerWidth);
+                    style = shrinkToFit (consoleText, style, lcdState->text, lineWidth);
 
                     if (padding.top > 0.0f)
-                        draw (run, style, lcdState->text, lcd.y + padding.top, lineHeight, innerWidth, false);
+                        draw (run, style, lcdState->text, lcd.y + padding.top, lineHeight, lineWidth, false);
                     else
-                        draw (run, style, lcdState->text, {}, {}, innerWidth, false);
+                        draw (run, style, lcdState->text, {}, {}, lineWidth, false);
                     break;
                 }
 

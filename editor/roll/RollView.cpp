@@ -1,5 +1,6 @@
 #include "editor/roll/RollView.h"
 
+#include "editor/widgets/LabelFit.h"
 #include "editor/widgets/Theme.h"
 
 #include <array>
@@ -309,25 +310,35 @@ void RollView::paint (juce::Graphics& g)
         // Zoomed out, notes a few pixels wide that touch on a row merge into one rectangle, so
         // a paint fills about as many rectangles as the rows show runs, not one per note.
         NoteRuns runs;
-        auto paintNotes = [&] (const std::vector<SourceNote>& notes, const NoteIndex& index, auto drawWide)
+        enum class Pass { all, solidOnly, outlinedOnly };
+        auto paintNotes = [&] (const std::vector<SourceNote>& notes, const NoteIndex& index, auto drawWide, Pass pass)
         {
             forEachVisibleNote (m, notes, index, [&] (int i)
             {
                 const auto& note = notes[(size_t) i];
                 const auto box = noteBox (note).getSmallestIntegerContainer();
+                // A box under 4 px either way is filled whole, outline or not.
+                const bool solid = box.getWidth() < 4 || box.getHeight() < 4;
+                if (solid ? pass == Pass::outlinedOnly : pass == Pass::solidOnly)
+                    return;
                 if (box.getWidth() < 4) runs.add (g, note.note, box);
                 else                    drawWide (g, box);
             });
             runs.flush (g);
         };
 
+        const auto& sourceOrder = indexFor (m.sourceNotes, sourceIndex, sourceKey, sourceSize);
+        g.setColour (juce::Colour (colours::sourceNote));
         if (showPerformed)
         {
+            // Source notes too small for an outline are filled; over the performed notes they would hide
+            // them wherever the roll is zoomed out, so they go underneath, and only true outlines on top.
+            paintNotes (m.sourceNotes, sourceOrder, outlineNote, Pass::solidOnly);
             g.setColour (juce::Colour (colours::accent));
-            paintNotes (m.performedNotes, indexFor (m.performedNotes, performedIndex, performedKey, performedSize), fillNote);
+            paintNotes (m.performedNotes, indexFor (m.performedNotes, performedIndex, performedKey, performedSize), fillNote, Pass::all);
+            g.setColour (juce::Colour (colours::sourceNote));
         }
-        g.setColour (juce::Colour (colours::sourceNote));
-        paintNotes (m.sourceNotes, indexFor (m.sourceNotes, sourceIndex, sourceKey, sourceSize), outlineNote);
+        paintNotes (m.sourceNotes, sourceOrder, outlineNote, showPerformed ? Pass::outlinedOnly : Pass::all);
 
         if (m.hoveredNote >= 0 && m.hoveredNote < (int) m.sourceNotes.size())
         {
@@ -355,6 +366,8 @@ void RollView::paintLanes (juce::Graphics& g, int w, int h, int L) const
 {
     const auto& m = *model;
     const int A = h - L;
+    const auto bands = rollGeometry::laneBands (A, L);
+    const int P = bands.plotHeight;
     const int gutter = RollViewport::gutter;
     g.setColour (juce::Colour (colours::dark));
     g.fillRect (gutter, A, juce::jmax (w - gutter, 0), L);
@@ -364,11 +377,11 @@ void RollView::paintLanes (juce::Graphics& g, int w, int h, int L) const
         g.fillRect (gutter, A, w - gutter, 1);
     }
 
-    if (lanes != nullptr)
+    if (lanes != nullptr && P > 0)
     {
         juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (gutter, A, juce::jmax (w - gutter, 0), L);
-        const int mid = A + L / 2;
+        g.reduceClipRegion (gutter, bands.plotTop, juce::jmax (w - gutter, 0), P);
+        const int mid = bands.plotTop + P / 2;
         auto xOf = [&m, gutter] (double t) { return (float) ((t - m.viewStart) / m.secondsPerPixel + gutter); };
 
         static const juce::StringArray laneOrderIds { "velocity", "cc11", "pressure", "pitch", "timbre" };
@@ -401,7 +414,7 @@ void RollView::paintLanes (juce::Graphics& g, int w, int h, int L) const
                 auto flush = [&]
                 {
                     if (tallest >= 0.0)
-                        g.fillRect (juce::Rectangle<float> (columnX, (float) (h - L * tallest), 2.5f, (float) (L * tallest)));
+                        g.fillRect (juce::Rectangle<float> (columnX, (float) (h - P * tallest), 2.5f, (float) (P * tallest)));
                 };
                 for (auto it = first; it != points.end(); ++it)
                 {
@@ -427,7 +440,7 @@ void RollView::paintLanes (juce::Graphics& g, int w, int h, int L) const
             }
 
             const bool pitch = id == "pitch";
-            auto yOf = [&] (double value) { return pitch ? (float) (mid - 0.42 * L * value) : (float) (h - 0.9 * L * value); };
+            auto yOf = [&] (double value) { return pitch ? (float) (mid - 0.42 * P * value) : (float) (h - 0.9 * P * value); };
             lanePath.clear();
             bool started = false;
             // Within one pixel column only the first, lowest, highest and last points matter.
@@ -490,9 +503,10 @@ void RollView::paintLanes (juce::Graphics& g, int w, int h, int L) const
 
     g.setFont (smallFont());
     g.setColour (juce::Colour (colours::dim));
-    g.drawText ("PERFORMED EXPRESSION   " + shownLaneLabels.joinIntoString ("   "),
-                juce::Rectangle<float> (58.0f, (float) (A + 2), (float) juce::jmax (w - gutter - 12, 0), (float) juce::jmax (L - 4, 0)),
-                juce::Justification::topLeft, false);
+    const auto captionWidth = (float) juce::jmax (w - gutter - 12, 0);
+    g.drawText (elided ("PERFORMED EXPRESSION   " + shownLaneLabels.joinIntoString ("   "), smallFont(), captionWidth),
+                juce::Rectangle<float> (58.0f, (float) bands.captionTop, captionWidth, (float) bands.captionHeight),
+                juce::Justification::centredLeft, false);
 }
 
 } // namespace tw

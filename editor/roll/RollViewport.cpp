@@ -129,6 +129,18 @@ NoteIndex NoteIndex::of (const std::vector<SourceNote>& notes)
 
 namespace rollGeometry
 {
+LaneBands laneBands (int laneAreaTop, int laneHeight)
+{
+    // One line of the small font, under the 1-px separator.
+    constexpr int captionLine = 15;
+    LaneBands bands;
+    bands.captionTop = laneAreaTop + 1;
+    bands.captionHeight = juce::jlimit (0, captionLine, laneHeight - 1);
+    bands.plotTop = bands.captionTop + bands.captionHeight + 1;
+    bands.plotHeight = juce::jmax (0, laneAreaTop + laneHeight - bands.plotTop);
+    return bands;
+}
+
 juce::Rectangle<int> playheadStrip (const RollModel& m, double seconds, int noteAreaHeight)
 {
     const double x = std::floor (timeX (m, seconds));

@@ -109,6 +109,10 @@ namespace rollGeometry
 {
     // The lane area under the notes: none without shown lanes, else a quarter of the roll, at least 48.
     inline int laneHeight (int rollHeight, bool lanesShown) { return lanesShown ? juce::jmax (rollHeight / 4, 48) : 0; }
+    // The lane area's caption line along its top, under the separator, and the plot of the lanes below it:
+    // bars and curves stay out of the caption however short the roll is.
+    struct LaneBands { int captionTop = 0, captionHeight = 0, plotTop = 0, plotHeight = 0; };
+    LaneBands laneBands (int laneAreaTop, int laneHeight);
     inline int rows (const RollModel& m) { return juce::jmax (m.highNote - m.lowNote, 0) + 1; }
     inline double rowHeight (const RollModel& m) { return (double) m.viewHeight / rows (m); }
     inline double noteY (const RollModel& m, int note) { return (m.highNote - note) * (double) m.viewHeight / rows (m); }

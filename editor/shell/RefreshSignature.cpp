@@ -111,6 +111,7 @@ juce::String refreshSignature (const SignatureFacts& facts)
     fields.add (facts.timbreModulated ? "tm" : "tp");
     fields.add (juce::String::toHexString ((juce::int64) facts.notes));
     fields.add (juce::String::toHexString ((juce::int64) facts.diagnostics));
+    fields.add (facts.missingOutputNote);
     fields.add (facts.statusLine);
     return fields.joinIntoString ("|");
 }
@@ -130,6 +131,7 @@ SignatureFacts signatureFacts (const Zn4RecordProcessor& processor)
     facts.selectedTab = processor.shellState->selectedTab;
     facts.advancedPage = processor.shellState->advancedPage;
     facts.sendStatus = processor.sendStatusText();
+    facts.missingOutputNote = processor.missingOutputNote();
     facts.sendOnPlay = processor.sendOnPlay.load (std::memory_order_acquire);
     facts.timbreModulated = processor.shellState->timbreModulated;
     facts.notes = rollNotesHash (processor.rollModel);

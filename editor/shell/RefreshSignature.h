@@ -40,6 +40,7 @@ struct SignatureFacts
     bool timbreModulated = false;
     juce::uint64 notes = 0;
     juce::uint64 diagnostics = 0;
+    juce::String missingOutputNote;
     juce::String statusLine;
 };
 

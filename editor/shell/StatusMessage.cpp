@@ -16,12 +16,16 @@ StatusMessage statusMessage (const StatusFacts& facts)
         return { facts.statusText, amber };
     }
 
+    if (facts.armed && facts.missingOutputNote.isNotEmpty())
+        return { facts.missingOutputNote, amber };
     if (facts.armed)
     {
         if (facts.sendStatus.isNotEmpty())
             return { facts.sendStatus, green };
         return { "Sending MIDI. Stop Sending to edit performance settings.", green };
     }
+    if (facts.performing)
+        return { juce::String::fromUTF8 ("Performing\xe2\x80\xa6"), deepOrange };
     if (facts.stale)
         return { juce::String::fromUTF8 ("Settings changed \xe2\x80\x94 Perform again"), amber };
     if (facts.capturing)

@@ -15,6 +15,8 @@ struct StatusFacts
     bool capturing = false;
     juce::String sendStatus;
     juce::StringArray restoreNotes;
+    bool performing = false;
+    juce::String missingOutputNote; // armed in the program with no MIDI output open
 };
 
 struct StatusMessage
@@ -31,8 +33,8 @@ const juce::Colour deepOrange { 0xffff5722 };
 } // namespace statusColours
 
 // The one message at the foot of the editor. The editor's own answer wins while it stands, with the processor's
-// "disarm" and "stop recording" refusals turned into short instructions; then sending, staleness, recording,
-// the send state and the restore notes, in that order.
+// "disarm" and "stop recording" refusals turned into short instructions; then sending (or, with no MIDI output,
+// where to choose one), a running Perform, staleness, recording, the send state and the restore notes, in that order.
 StatusMessage statusMessage (const StatusFacts& facts);
 
 // The diagnostics drawer's texts.

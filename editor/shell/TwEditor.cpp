@@ -55,6 +55,9 @@ TwEditor::TwEditor (EditorHost& hostToUse)
     tabBar.onTabSelected = [this] (juce::String tabId) { selectTab (tabId); };
 
     addAndMakeVisible (columnViewport);
+    // Only the tabs, the size steps, the diagnostics and the info button take the keyboard focus, each
+    // showing its ring; JUCE's viewport would take it too, showing nothing.
+    columnViewport.setWantsKeyboardFocus (false);
     columnViewport.setViewedComponent (&controlColumn, false);
     columnViewport.setScrollBarsShown (true, false, false, false);
     columnViewport.setScrollBarThickness (12);
@@ -188,6 +191,8 @@ void TwEditor::jumpToDiagnostics()
     drawer.resized();
     resized();
     refresh();
+    // The jump is to the diagnostics, wherever the page was left.
+    columnViewport.setViewPosition (0, drawer.getY());
 }
 
 void TwEditor::toggleInfoPanel()
@@ -252,8 +257,19 @@ int TwEditor::currentPageHeight (int width) const
     }
 }
 
+int TwEditor::pageKey() const
+{
+    return controlColumn.tabIndex == 2 ? 2 + juce::jlimit (0, 1, controlColumn.advancedPage) : juce::jlimit (0, 1, controlColumn.tabIndex);
+}
+
 void TwEditor::layoutControlArea (juce::Rectangle<int> area)
 {
+    // Another page: keep where this one was before the new page's size moves the view.
+    const int page = pageKey();
+    const bool pageChanged = page != pageShown;
+    if (pageChanged)
+        pageScroll[(size_t) pageShown] = columnViewport.getViewPositionY();
+
     columnViewport.setBounds (area);
     // The open info panel covers the whole selector card, its consequence line included.
     if (infoPanel.isVisible())
@@ -261,6 +277,12 @@ void TwEditor::layoutControlArea (juce::Rectangle<int> area)
                              juce::jmin (juce::jmax (area.getHeight(), 0), columnLayout::selectorPanelHeight));
     const int width = juce::jmax (area.getWidth() - columnViewport.getScrollBarThickness(), 320);
     controlColumn.setSize (width, currentPageHeight (width));
+
+    if (pageChanged)
+    {
+        pageShown = page;
+        columnViewport.setViewPosition (0, pageScroll[(size_t) page]);
+    }
 }
 
 void TwEditor::layoutRollArea (juce::Rectangle<int> area)

@@ -16,6 +16,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 
 namespace tw
@@ -100,6 +101,12 @@ private:
     void refreshWorkflowBar (bool armed, bool capturing, bool stale);
     void refreshLanes();
     void relayoutColumn();
+
+    // Which page the column shows (each tab; the Advanced tab's two pages apart) and where each was last
+    // scrolled to, so that a page opens where the user left it.
+    int pageShown = 0;
+    std::array<int, 4> pageScroll {};
+    int pageKey() const;
 
     PendingValues pendingValues;
     bool flushPosted = false;

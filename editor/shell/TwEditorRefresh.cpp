@@ -193,7 +193,8 @@ void TwEditor::refresh()
     if (drawerHeight (drawer.header.expanded, drawer.messages.size()) != drawerWas)
         relayoutColumn();
 
-    const auto message = statusMessage ({ statusText, armed, stale, capturing, host.sendStatus(), host.restoreNotes() });
+    const auto message = statusMessage ({ statusText, armed, stale, capturing, host.sendStatus(), host.restoreNotes(),
+                                          performPending || host.isPerforming(), host.missingOutputNote() });
     workflowBar.message = message.text;
     workflowBar.messageColour = message.colour;
     workflowBar.repaint();

@@ -193,7 +193,8 @@ void WorkflowBar::paint (juce::Graphics& g)
     {
         g.setFont (smallFont());
         g.setColour (juce::Colour (colours::dim));
-        g.drawText (statusLine, juce::Rectangle<float> (14.0f, (float) area.getY(), (float) juce::jmax (0, W - 28), (float) area.getHeight()),
+        const auto width = (float) juce::jmax (0, W - 28);
+        g.drawText (elided (statusLine, smallFont(), width), juce::Rectangle<float> (14.0f, (float) area.getY(), width, (float) area.getHeight()),
                     juce::Justification::centredLeft, false);
     }
 }

@@ -48,6 +48,26 @@ FittedLabel fitLabel (const juce::String& text, const juce::Font& font, float wi
     return { {}, smaller };
 }
 
+juce::String elided (const juce::String& text, const juce::Font& font, float width)
+{
+    if (font.getStringWidthFloat (text) <= width)
+        return text;
+
+    const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+    auto cutAt = [&] (int length) { return text.substring (0, length).trimEnd() + ellipsis; };
+    // The widest cut that fits: cuts only grow with their length.
+    int fits = -1, tooWide = text.length();
+    while (tooWide - fits > 1)
+    {
+        const int middle = (fits + tooWide) / 2;
+        if (font.getStringWidthFloat (cutAt (juce::jmax (middle, 0))) <= width)
+            fits = middle;
+        else
+            tooWide = middle;
+    }
+    return fits < 0 ? juce::String() : cutAt (fits);
+}
+
 void drawLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> box,
                 juce::Justification justification)
 {

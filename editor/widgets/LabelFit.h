@@ -23,6 +23,10 @@ constexpr float labelFloorHeight = 10.0f;
 // fits: the empty text. The result is never wider than the width.
 FittedLabel fitLabel (const juce::String& text, const juce::Font& font, float width);
 
+// A line of running text (a status, a caption) cut to the width: whole when it fits, else as many of its
+// characters as fit followed by an ellipsis ("\u2026"); the empty text when not even that fits.
+juce::String elided (const juce::String& text, const juce::Font& font, float width);
+
 // Draws a fixed label through fitLabel, so it shows whole words or a marked short form, never a clipped one.
 void drawLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> box,
                 juce::Justification justification);

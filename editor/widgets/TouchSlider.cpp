@@ -19,17 +19,29 @@ void TouchSlider::touch (float x)
     juce::Array<double> marks;
     for (auto& landmark : landmarks)
         marks.add (landmark.value);
-    value = sliderValueAt (x, getWidth(), minimum, maximum, marks);
+    value = sliderValueAt (x, getWidth(), minimum, maximum, marks, scale());
     idle = false;
     repaint();
     if (auto handler = onChange)
         handler (value);
 }
 
+SliderScale TouchSlider::scale() const
+{
+    juce::Array<double> marks;
+    juce::Array<int> widths;
+    const auto font = smallFont();
+    for (auto& landmark : landmarks)
+    {
+        marks.add (landmark.value);
+        widths.add ((int) std::ceil (font.getStringWidthFloat (landmark.label)));
+    }
+    return sliderScale (minimum, maximum, marks, widths, getWidth());
+}
+
 double TouchSlider::fraction (double v) const
 {
-    const double span = maximum - minimum;
-    return span > 0.0 ? (v - minimum) / span : 0.0;
+    return maximum - minimum > 0.0 ? scale().fractionOf (v) : 0.0;
 }
 
 double TouchSlider::thumbFraction() const
@@ -64,11 +76,12 @@ void TouchSlider::paint (juce::Graphics& g)
 
         if (! landmarks.isEmpty())
         {
+            const auto shownScale = scale();
             juce::Array<double> fractions;
             juce::Array<int> widths;
             for (auto& landmark : landmarks)
             {
-                fractions.add (fraction (landmark.value));
+                fractions.add (maximum - minimum > 0.0 ? shownScale.fractionOf (landmark.value) : 0.0);
                 widths.add ((int) std::ceil (font.getStringWidthFloat (landmark.label)));
             }
             const auto placed = landmarkLabels (fractions, widths, W, stripY, stripHeight);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/widgets/TouchTarget.h"
+#include "editor/widgets/WidgetLayout.h"
 #include "processor/Manifest.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,6 +38,8 @@ public:
 
 private:
     void touch (float x);
+    // Where values sit along the track at the slider's width: see sliderScale.
+    SliderScale scale() const;
     double fraction (double v) const;
     // Where the thumb sits: the value's place, kept within the track; and whether it is drawn dimmed.
     double thumbFraction() const;

@@ -34,22 +34,96 @@ std::pair<juce::Rectangle<int>, juce::Rectangle<int>> sizeStepperSlots (int widt
     return { { 0, 0, first, height }, { first + gap, 0, juce::jmin (rest, 44), height } };
 }
 
+SliderScale SliderScale::linear (double minimum, double maximum)
+{
+    SliderScale scale;
+    scale.values = { minimum, maximum };
+    scale.fractions = { 0.0, 1.0 };
+    return scale;
+}
+
+namespace
+{
+// The segment of the knots that a position lies on: the outer ones reach beyond the ends.
+int segmentFor (const juce::Array<double>& knots, double position)
+{
+    int i = 0;
+    while (i + 2 < knots.size() && position > knots[i + 1])
+        ++i;
+    return i;
+}
+
+double across (const juce::Array<double>& from, const juce::Array<double>& to, double position)
+{
+    if (from.size() < 2)
+        return 0.0;
+    const int i = segmentFor (from, position);
+    const double span = from[i + 1] - from[i];
+    return span > 0.0 ? to[i] + (position - from[i]) / span * (to[i + 1] - to[i]) : to[i];
+}
+} // namespace
+
+double SliderScale::fractionOf (double value) const { return across (values, fractions, value); }
+double SliderScale::valueAt (double fraction) const { return across (fractions, values, fraction); }
+
+SliderScale sliderScale (double minimum, double maximum, const juce::Array<double>& landmarks,
+                         const juce::Array<int>& labelWidths, int width)
+{
+    auto scale = SliderScale::linear (minimum, maximum);
+    if (landmarks.isEmpty() || labelWidths.size() != landmarks.size() || width < 1 || maximum <= minimum)
+        return scale;
+
+    juce::Array<double> linearFractions;
+    for (auto mark : landmarks)
+        linearFractions.add (scale.fractionOf (mark));
+    bool underTheirMarks = true;
+    for (auto& label : landmarkLabels (linearFractions, labelWidths, width, 0, 14))
+        underTheirMarks = underTheirMarks && label.box.getX() <= label.tickX && label.tickX < label.box.getRight();
+    if (underTheirMarks)
+        return scale;
+
+    // Spreading keeps the order of values only for landmarks strictly inside the range, in order.
+    double previous = minimum;
+    for (auto mark : landmarks)
+    {
+        if (mark <= previous || mark >= maximum)
+            return scale;
+        previous = mark;
+    }
+
+    SliderScale spread;
+    spread.values.add (minimum);
+    spread.fractions.add (0.0);
+    for (int i = 0; i < landmarks.size(); ++i)
+    {
+        spread.values.add (landmarks[i]);
+        spread.fractions.add ((double) (i + 1) / (double) (landmarks.size() + 1));
+    }
+    spread.values.add (maximum);
+    spread.fractions.add (1.0);
+    return spread;
+}
+
 double sliderValueAt (float x, int width, double minimum, double maximum, const juce::Array<double>& landmarks)
+{
+    return sliderValueAt (x, width, minimum, maximum, landmarks, SliderScale::linear (minimum, maximum));
+}
+
+double sliderValueAt (float x, int width, double minimum, double maximum, const juce::Array<double>& landmarks,
+                      const SliderScale& scale)
 {
     const double w = width < 2 ? 1.0 : (double) width;
     const double t = juce::jlimit (0.0, 1.0, (double) x / w);
-    double v = minimum + (maximum - minimum) * t;
+    double v = maximum - minimum > 0.0 ? scale.valueAt (t) : minimum;
 
+    // Six pixels either side of a mark's place on the track.
     if (! landmarks.isEmpty() && w >= 1.0 && maximum - minimum > 0.0)
-    {
-        const double threshold = (maximum - minimum) / w * 6.0;
         for (auto mark : landmarks)
-            if (std::abs (v - mark) <= threshold)
+            if (std::abs (t - scale.fractionOf (mark)) * w <= 6.0 + 1e-9)
             {
                 v = mark;
                 break;
             }
-    }
     return juce::jlimit (juce::jmin (minimum, maximum), juce::jmax (minimum, maximum), v);
 }
 

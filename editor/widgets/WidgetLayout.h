@@ -14,8 +14,28 @@ std::vector<juce::Rectangle<int>> equalSlots (int width, int height, int count);
 // The size stepper's two buttons: 44 wide each, 4 apart, both cut to what is left.
 std::pair<juce::Rectangle<int>, juce::Rectangle<int>> sizeStepperSlots (int width, int height);
 
+// Where the values of a slider sit along its track, as fractions of its width: straight through the
+// knots, from the first to the last, and on along the outer segments beyond them.
+struct SliderScale
+{
+    juce::Array<double> values;    // increasing: the minimum, any landmarks, the maximum
+    juce::Array<double> fractions; // where each of them sits
+
+    static SliderScale linear (double minimum, double maximum);
+    double fractionOf (double value) const;
+    double valueAt (double fraction) const;
+};
+
+// A linear scale, unless the landmark labels could not each sit over its own mark on it at this width
+// (landmarks crowded into one end of a wide range): then the landmarks are spread evenly along the
+// track, so that each label stands under its mark and the thumb at a landmark's value stands over it.
+SliderScale sliderScale (double minimum, double maximum, const juce::Array<double>& landmarks,
+                         const juce::Array<int>& labelWidths, int width);
+
 // A touch at x on a slider of the given width, with landmark snapping within six pixels.
 double sliderValueAt (float x, int width, double minimum, double maximum, const juce::Array<double>& landmarks);
+double sliderValueAt (float x, int width, double minimum, double maximum, const juce::Array<double>& landmarks,
+                      const SliderScale& scale);
 
 // Where the landmark labels of a slider go: one box per landmark (empty when the label is left out
 // because it would overlap the one before it).

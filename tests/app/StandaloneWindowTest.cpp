@@ -2,6 +2,7 @@
 #include "app/TarnwellApp.h"
 #include "app/TwStandaloneWindow.h"
 #include "console/TwConsolePluginEditor.h"
+#include "processor/ProcessorHost.h"
 #include "processor/Zn4RecordProcessor.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,61 @@ TEST (StandaloneWindow, CtrlEWithoutAPerformanceShowsTheRefusal)
     auto* box = WindowRig::alert ("Export");
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getDescription(), "Export. Perform first, then Export writes that performance.");
+}
+
+// A Perform replaces the performance there is: while it runs, Export is dimmed and refuses with the
+// reason, also when an earlier performance is still on hand, and is lit again once it has finished.
+TEST (StandaloneWindow, ExportWaitsForARunningPerformToFinish)
+{
+    WindowRig rig;
+    auto& p = rig.processor();
+    auto schedule = std::make_unique<zn3::Schedule>();
+    schedule->events = { note (0.1, 0x90), note (0.3, 0x80) };
+    p.installSchedule (std::move (schedule), {});
+    p.exportSnapshot.valid = true;
+    p.exportSnapshot.sourceGeneration = p.sourceGeneration;
+
+    struct Case { tw::WorkflowState state; float alpha; const char* tooltip; };
+    const Case cases[] {
+        { tw::PerformanceReady, 1.0f, "Export the last performance as a MIDI file" },
+        { tw::Processing, 0.5f, "Wait for the performance to finish." },
+        { tw::PerformanceReady, 1.0f, "Export the last performance as a MIDI file" },
+    };
+    for (const auto& c : cases)
+    {
+        p.workflow.state = c.state;
+        rig.window->refreshExportButton();
+        EXPECT_NEAR (rig.window->getExportButton().getAlpha(), c.alpha, 0.01f) << c.tooltip;
+        EXPECT_EQ (rig.window->getExportButton().getTooltip(), c.tooltip);
+    }
+
+    p.workflow.state = tw::Processing;
+    EXPECT_TRUE (rig.window->keyPressed (juce::KeyPress ('e', juce::ModifierKeys::commandModifier, 0)));
+    WindowRig::pump();
+    auto* box = WindowRig::alert ("Export");
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getDescription(), "Export. Wait for the performance to finish.");
+    p.workflow.state = tw::PerformanceReady;
+}
+
+// The application names the program's MIDI output in the processor; the editors learn from the host
+// whether sending goes anywhere. A plug-in is never told of a missing output.
+TEST (StandaloneWindow, TheHostSaysWhenTheProgramHasNoMidiOutput)
+{
+    WindowRig rig;
+    auto& p = rig.processor();
+    tw::ProcessorHost host (p);
+    struct Case { const char* outputName; const char* note; };
+    const Case cases[] {
+        { Zn4RecordProcessor::noMidiOutput, "No MIDI output selected: choose one in Options > Audio/MIDI Settings." },
+        { "Some Synth", "" },
+        { "", "" }, // a plug-in: its host sends
+    };
+    for (const auto& c : cases)
+    {
+        p.midiOutputName = c.outputName;
+        EXPECT_EQ (host.missingOutputNote(), c.note) << c.outputName;
+    }
 }
 
 TEST (StandaloneWindow, EitherEditorGetsTempoAndExport)

@@ -241,6 +241,95 @@ TEST (ConsoleState, SendingShowsItsStateAndKeepsThePerformanceLampLit)
     EXPECT_FALSE (f.controller.takeSnapshot().lamp2Lit);
 }
 
+// A Perform runs on the processor's worker for a while, and it replaces the performance there is:
+// the status says so and Export is dead until the result is in, whatever came before.
+TEST (ConsoleState, APerformOnItsWayShowsPerformingAndLeavesExportDead)
+{
+    struct Case
+    {
+        const char* name;
+        bool pending, performing, ready, stale, canExport;
+        const char* status;
+        const char* exportReason;
+    };
+    const Case cases[] {
+        { "first Perform, before its paint", true, false, false, false, false, "Performing\u2026", "Busy" },
+        { "first Perform, on the worker", false, true, false, false, false, "Performing\u2026", "Busy" },
+        { "again, over a ready performance", false, true, true, false, true, "Performing\u2026", "Busy" },
+        { "again, after a setting changed", false, true, true, true, true, "Performing\u2026", "Busy" },
+        { "finished", false, false, true, false, true, "Performance ready", "" },
+        { "finished, then a setting changed", false, false, true, true, true, "Performance stale", "" },
+        { "never performed", false, false, false, false, false, "Source ready", "Perform first, then Export writes that performance." },
+    };
+
+    for (const auto& c : cases)
+    {
+        ControllerFixture f;
+        f.host.plugin = false;
+        f.host.addSourceNote (0.0, 1.0);
+        f.controller.hooksAttached = true;
+        f.controller.hooks.canExport = [&c] { return c.canExport; };
+        f.controller.hooks.exportStatusText = [&c] { return juce::String (c.canExport ? "" : "Perform first, then Export writes that performance."); };
+        f.controller.performPending = c.pending;
+        f.host.performing = c.performing;
+        f.host.performReady = c.ready;
+        f.host.stale = c.stale;
+
+        EXPECT_EQ (f.lcd ("status"), juce::String::fromUTF8 (c.status)) << c.name;
+        const auto exportKey = f.button ("export");
+        EXPECT_EQ (f.reason (exportKey), c.exportReason) << c.name;
+        EXPECT_EQ (f.state().buttons[exportKey.index].dead, juce::String (c.exportReason).isNotEmpty()) << c.name;
+    }
+}
+
+// The program sends through the MIDI output chosen in its settings; with none, Send Now still arms,
+// but the alert says where to choose one instead of reading as if the notes went out, and the send
+// lamp stays dark. A plug-in's host never reports a missing output.
+TEST (ConsoleState, SendingWithNoMidiOutputSaysWhereToChooseOne)
+{
+    const juce::String note ("No MIDI output selected: choose one in Options > Audio/MIDI Settings.");
+    struct Case
+    {
+        const char* name;
+        bool armed;
+        juce::String outputNote, sendStatus, action;
+        juce::String alert;
+        bool warning;
+    };
+    const Case cases[] {
+        { "armed, nowhere to send", true, note, juce::String::fromUTF8 ("Sending\u2026"), "", note, true },
+        { "armed, nowhere to send, no send state", true, note, "", "", note, true },
+        { "armed with an output", true, "", juce::String::fromUTF8 ("Sending\u2026"), "", juce::String::fromUTF8 ("Sending\u2026"), false },
+        { "a refused command still comes first", true, note, "", "Refused.", "Refused.", true },
+        { "not armed: nothing is being sent", false, note, "", "", "", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        ControllerFixture f;
+        f.host.addSourceNote (0.0, 1.0);
+        f.host.armed = c.armed;
+        f.host.outputNote = c.outputNote;
+        f.host.sendStatusText = c.sendStatus;
+        f.controller.actionText = c.action;
+        const auto s = f.controller.takeSnapshot();
+        EXPECT_EQ (s.alertText, c.alert) << c.name;
+        EXPECT_EQ (s.alertWarning, c.warning) << c.name;
+        EXPECT_EQ (f.lcd ("alert"), c.alert.isEmpty() ? juce::String ("No alerts") : c.alert) << c.name;
+    }
+
+    for (const bool hasOutput : { true, false })
+    {
+        ControllerFixture f;
+        f.host.addSourceNote (0.0, 1.0);
+        f.host.performReady = true;
+        f.host.outputNote = hasOutput ? juce::String() : note;
+        f.controller.pressButton (f.button ("send_now").index);
+        EXPECT_EQ (f.host.sends, 1) << "Send Now arms either way";
+        EXPECT_EQ (f.controller.blink[1].lit, hasOutput);
+    }
+}
+
 TEST (ConsoleDiagnostics, EngineMessagesAreSaidPlainly)
 {
     ControllerFixture f;

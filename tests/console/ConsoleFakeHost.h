@@ -28,7 +28,8 @@ public:
     ExpressionLanes lanes;
     DiagnosticsSnapshot diagnosticsValue;
     bool stale = false, armed = false, capturing = false, performReady = false, listens = true;
-    bool plugin = true, sendOnPlayFlag = false, modulated = false;
+    bool plugin = true, sendOnPlayFlag = false, modulated = false, performing = false;
+    juce::String outputNote;
     float modulationValue = 0.0f;
     juce::String sendStatusText, applyReply, performReply, sendReply, performBlocked { "Load a source first." };
     juce::StringArray notes;
@@ -78,6 +79,8 @@ public:
     juce::String performBlockedReason() override { return performBlocked; }
     juce::String sendBlockedReason() override { return "Perform first."; }
     juce::StringArray restoreNotes() override { return notes; }
+    bool isPerforming() override { return performing; }
+    juce::String missingOutputNote() override { return outputNote; }
 
     void addSourceNote (double start, double end, int note = 60)
     {

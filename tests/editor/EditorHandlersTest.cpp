@@ -112,6 +112,72 @@ TEST_F (Handlers, PerformWaitsForThePaintOrThreeHundredMilliseconds)
     EXPECT_EQ (message(), "Payload incomplete.");
 }
 
+// A Perform takes time on the worker; the status message says so from the click until its answer,
+// over anything the processor's state would otherwise say. In the program with no MIDI output open,
+// an armed output says where to choose one instead of reading as if the notes went out.
+TEST_F (Handlers, TheStatusMessageSaysWhatIsTrueWhilePerformingAndSending)
+{
+    const auto performing = juce::String::fromUTF8 ("Performing\xe2\x80\xa6");
+    const juce::String note ("No MIDI output selected: choose one in Options > Audio/MIDI Settings.");
+    const auto amber = juce::Colour (0xffffb300), green = juce::Colour (0xff4caf50), orange = juce::Colour (0xffff5722);
+    struct Case
+    {
+        const char* name;
+        bool performing, ready, stale, armed;
+        juce::String outputNote, send;
+        juce::String message;
+        juce::Colour colour;
+    };
+    const Case cases[] {
+        { "first Perform", true, false, false, false, {}, {}, performing, orange },
+        { "again, after a setting changed", true, true, true, false, {}, {}, performing, orange },
+        { "finished, then a setting changed", false, true, true, false, {}, {},
+          juce::String::fromUTF8 ("Settings changed \xe2\x80\x94 Perform again"), amber },
+        { "finished", false, true, false, false, {}, {}, {}, amber },
+        { "armed, nowhere to send", false, true, false, true, note, juce::String::fromUTF8 ("Sending\xe2\x80\xa6"), note, amber },
+        { "armed with an output", false, true, false, true, {}, juce::String::fromUTF8 ("Sending\xe2\x80\xa6"),
+          juce::String::fromUTF8 ("Sending\xe2\x80\xa6"), green },
+        { "a plug-in's host never misses an output", false, true, false, true, {}, {},
+          "Sending MIDI. Stop Sending to edit performance settings.", green },
+    };
+
+    host.roll.sourceNotes = { { 0.0, 0.5, 60, 100, 0 } };
+    for (const auto& c : cases)
+    {
+        host.performing = c.performing;
+        host.ready = c.ready;
+        host.stale = c.stale;
+        host.armed = c.armed;
+        host.outputNote = c.outputNote;
+        host.send = c.send;
+        editor->refresh();
+        EXPECT_EQ (message(), c.message) << c.name;
+        EXPECT_EQ (editor->workflowBar.messageColour, c.colour) << c.name;
+    }
+
+    // From the click on: "Performing..." on the button and in the message before the Perform has even started.
+    host.performing = host.armed = host.stale = false;
+    host.ready = false;
+    host.outputNote = host.send = {};
+    tapCentre (editor->workflowBar.performButton);
+    EXPECT_EQ (host.count ("perform"), 0);
+    EXPECT_EQ (message(), performing);
+    host.performing = true;
+    paintedImage (editor->workflowBar.performButton);
+    pump (60);
+    EXPECT_EQ (host.count ("perform"), 1);
+    EXPECT_EQ (message(), performing);
+    EXPECT_EQ (editor->workflowBar.performButton.caption, "Performing...");
+
+    // Its answer replaces it; an accepted Perform leaves the status line to speak.
+    host.performing = false;
+    host.ready = true;
+    ++host.finished;
+    editor->refresh();
+    EXPECT_EQ (message(), "");
+    EXPECT_EQ (editor->workflowBar.statusLine, host.status);
+}
+
 TEST_F (Handlers, ClosingBeforeADeferredPerformRunsNone)
 {
     host.roll.sourceNotes = { { 0.0, 0.5, 60, 100, 0 } };

@@ -119,6 +119,43 @@ TEST (LabelFit, ShrinksThenDropsWordsThenShortensNeverWider)
     EXPECT_LE (word.font.getStringWidthFloat (word.text), floor.getStringWidthFloat ("Moderate") * 0.75f);
 }
 
+// Running text (the status line, the lane caption) is cut where it runs out of room and ends in "\u2026".
+TEST (LabelFit, RunningTextEndsInAnEllipsisWhereItIsCut)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto font = tw::smallFont();
+    const juce::String line ("20000 source notes   |   20367 performed notes   |   539672 events");
+    const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+    const float whole = font.getStringWidthFloat (line);
+
+    struct Case { float width; bool whole; };
+    const Case cases[] = { { whole, true }, { whole + 10.0f, true }, { whole - 1.0f, false }, { whole * 0.5f, false },
+                           { font.getStringWidthFloat (ellipsis), false }, { 1.0f, false } };
+    for (auto& c : cases)
+    {
+        const auto shown = tw::elided (line, font, c.width);
+        EXPECT_LE (font.getStringWidthFloat (shown), c.width) << c.width;
+        if (c.whole)
+        {
+            EXPECT_EQ (shown, line);
+            continue;
+        }
+        if (shown.isEmpty())
+        {
+            EXPECT_LT (c.width, font.getStringWidthFloat (ellipsis));
+            continue;
+        }
+        EXPECT_TRUE (shown.endsWith (ellipsis)) << shown;
+        const auto kept = shown.dropLastCharacters (1);
+        EXPECT_TRUE (line.startsWith (kept)) << shown;
+        // Not a character more would have fitted.
+        int next = kept.length() + 1;
+        while (next < line.length() && line[next - 1] == ' ')
+            ++next;
+        EXPECT_GT (font.getStringWidthFloat (line.substring (0, next) + ellipsis), c.width) << shown;
+    }
+}
+
 TEST_F (EditorLabels, EveryFixedLabelFitsItsBoxAtEverySizeStep)
 {
     struct View { const char* tab; const char* page; bool drawerOpen; };

@@ -31,6 +31,11 @@ public:
     float modulation = 0.0f;
     juce::String send;
     juce::StringArray notes;
+    // A Perform running on the processor's worker, and its count and answer once finished.
+    bool performing = false;
+    int finished = 0;
+    juce::String finishedAnswer;
+    juce::String outputNote;
 
     juce::String selectionAnswer, recordAnswer, stopRecordingAnswer, importAnswer, performAnswer, sendAnswer,
         stopSendingAnswer, performBlocked, sendBlocked;
@@ -102,6 +107,10 @@ public:
     juce::String performBlockedReason() override { return performBlocked; }
     juce::String sendBlockedReason() override { return sendBlocked; }
     juce::StringArray restoreNotes() override { return notes; }
+    bool isPerforming() override { return performing; }
+    int performsFinished() override { return finished; }
+    juce::String lastPerformResult() override { return finishedAnswer; }
+    juce::String missingOutputNote() override { return outputNote; }
 
     int count (const juce::String& call) const { return calls.indexOf (call) < 0 ? 0 : countOf (call); }
 

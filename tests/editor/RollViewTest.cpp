@@ -169,7 +169,89 @@ TEST_F (Roll, ZoomedOutNotesAndLanesKeepTheirPixels)
         EXPECT_EQ (argbAt (image, xOf (t), y), tw::colours::accent) << t;
     EXPECT_NE (argbAt (image, xOf (39.99) + 3, y), tw::colours::accent);
 
-    const int laneTop = 300 - 75;
-    const auto peak = image.getPixelAt (xOf (10.0) + 1, laneTop + 4); // only the full-height bar reaches here
+    const auto plotTop = tw::rollGeometry::laneBands (300 - 75, 75).plotTop;
+    const auto peak = image.getPixelAt (xOf (10.0) + 1, plotTop + 2); // only the full-height bar reaches here
     EXPECT_GT (peak.getRed(), 150);
+}
+
+TEST (RollGeometry, TheLaneCaptionHasALineOfItsOwnAboveThePlot)
+{
+    struct Case { int top, height; tw::rollGeometry::LaneBands bands; };
+    const Case cases[] = {
+        { 225, 75, { 226, 15, 242, 58 } },
+        { 100, 48, { 101, 15, 117, 31 } },   // the shortest lane area still plots under its caption
+        { 0, 10, { 1, 9, 11, 0 } },          // too short for a plot: the caption only
+        { 0, 0, { 1, 0, 2, 0 } },
+    };
+    for (auto& c : cases)
+    {
+        const auto b = tw::rollGeometry::laneBands (c.top, c.height);
+        EXPECT_EQ (b.captionTop, c.bands.captionTop) << c.height;
+        EXPECT_EQ (b.captionHeight, c.bands.captionHeight) << c.height;
+        EXPECT_EQ (b.plotTop, c.bands.plotTop) << c.height;
+        EXPECT_EQ (b.plotHeight, c.bands.plotHeight) << c.height;
+        EXPECT_LE (b.plotTop + b.plotHeight, juce::jmax (c.top + c.height, b.plotTop)) << c.height;
+    }
+}
+
+// A short roll (as at 968 x 384): full-height velocity bars and curves stay under the caption's line.
+TEST_F (Roll, TheLaneCaptionStaysClearOfTheBarsInAShortRoll)
+{
+    roll->setBounds (0, 0, 452, 150);
+    tw::ExpressionLanes lanes;
+    for (int i = 0; i < 400; ++i)
+    {
+        lanes.velocity.push_back ({ i * 0.01, 1.0, 0 });
+        lanes.pressure.push_back ({ i * 0.01, 1.0, 0 });
+    }
+    roll->lanes = &lanes;
+    roll->shownLaneIds = { "velocity", "pressure" };
+    roll->shownLaneLabels = { "Velocity", "Pressure" };
+    roll->resized();
+    viewport.fitToContent();
+    const int L = roll->laneAreaHeight();
+    ASSERT_EQ (L, 48);
+    const auto bands = tw::rollGeometry::laneBands (150 - L, L);
+
+    const auto image = paintedImage (*roll);
+    auto isLane = [] (juce::Colour p)
+    {
+        for (auto id : { "velocity", "pressure" })
+            if (std::abs (p.getRed() - tw::laneColour (id).getRed()) < 30 && std::abs (p.getGreen() - tw::laneColour (id).getGreen()) < 30
+                && std::abs (p.getBlue() - tw::laneColour (id).getBlue()) < 30)
+                return true;
+        return false;
+    };
+    int laneInCaption = 0, laneInPlot = 0;
+    for (int x = 60; x < 452; ++x)
+    {
+        for (int y = bands.captionTop; y < bands.captionTop + bands.captionHeight; ++y)
+            laneInCaption += isLane (image.getPixelAt (x, y)) ? 1 : 0;
+        laneInPlot += isLane (image.getPixelAt (x, bands.plotTop + 3)) ? 1 : 0;
+    }
+    EXPECT_EQ (laneInCaption, 0);
+    EXPECT_GT (laneInPlot, 100);
+}
+
+// Zoomed fully out, source notes are too small for outlines and are filled: the performed notes are drawn
+// over them, so the performance shows where both lie, and the source shows where only it lies.
+TEST_F (Roll, ZoomedOutPerformedNotesShowOverTheFilledSourceNotes)
+{
+    model.sourceNotes.clear();
+    model.performedNotes.clear();
+    for (int i = 0; i < 2000; ++i)
+    {
+        model.sourceNotes.push_back ({ i * 0.02, i * 0.02 + 0.01, i < 1000 ? 60 : 62 });
+        if (i < 1000)
+            model.performedNotes.push_back ({ i * 0.02, i * 0.02 + 0.012, 60 });
+    }
+    viewport.fitToContent();
+    ASSERT_GT (model.secondsPerPixel, 0.05);
+
+    const auto image = paintedImage (*roll);
+    for (double t : { 0.5, 10.0, 19.0 })
+        EXPECT_EQ (argbAt (image, xOf (t), yOf (60) + 1), tw::colours::accent) << t;
+    for (double t : { 21.0, 30.0, 39.0 })
+        EXPECT_EQ (argbAt (image, xOf (t), yOf (62) + 1), tw::colours::sourceNote) << t;
+
 }

@@ -34,6 +34,11 @@ TEST (StatusMessage, FirstRuleThatAppliesWins)
         { "other send status in amber", { {}, false, false, false, "Stopped: the transport stopped.", notes },
           "Stopped: the transport stopped.", amber },
         { "restore notes joined", { {}, false, false, false, {}, notes }, juce::String::fromUTF8 ("Saved size ignored \xe2\x80\xa2 Unknown style"), amber },
+        { "armed with no MIDI output", { {}, true, true, false, "Sending", notes, false, "No MIDI output here." }, "No MIDI output here.", amber },
+        { "own text over a missing output", { "Perform first.", true, false, false, {}, {}, false, "No MIDI output here." }, "Perform first.", amber },
+        { "a missing output matters only when armed", { {}, false, false, false, {}, {}, false, "No MIDI output here." }, {}, amber },
+        { "performing over stale", { {}, false, true, true, "Sent once.", notes, true, {} }, juce::String::fromUTF8 ("Performing\xe2\x80\xa6"), orange },
+        { "own text over performing", { "Already performing.", false, false, false, {}, {}, true, {} }, "Already performing.", amber },
         { "nothing to say", {}, {}, amber },
     };
 

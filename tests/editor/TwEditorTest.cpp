@@ -100,6 +100,70 @@ TEST_F (Editor, LaneTogglesStoreTheLanesThatAreOn)
     EXPECT_EQ (host.shell.lanes, juce::StringArray ({ "velocity", "cc11" }));
 }
 
+// At 968 x 384 the pages scroll. Each page opens where it was last left, at the top the first time:
+// the Shape page does not open at the Perform page's offset with its Pressure Contour out of sight.
+TEST_F (Editor, EachPageOpensWhereItWasLastLeft)
+{
+    editor->setBounds (0, 0, 968, 384);
+    auto& viewport = editor->columnViewport;
+    auto visible = [&viewport] (juce::Component* c)
+    {
+        return c != nullptr && viewport.getViewArea().contains (c->getBounds().getTopLeft());
+    };
+    auto scrollToBottom = [&viewport] { viewport.setViewPosition (0, 100000); };
+
+    ASSERT_GT (editor->controlColumn.getHeight(), viewport.getHeight()) << "the page must scroll at this size";
+    scrollToBottom();
+    const int performOffset = viewport.getViewPositionY();
+    ASSERT_GT (performOffset, 0);
+
+    editor->selectTab ("shape");
+    EXPECT_EQ (viewport.getViewPositionY(), 0);
+    EXPECT_TRUE (visible (editor->controlColumn.pressureContourGroup));
+    viewport.setViewPosition (0, 40);
+
+    editor->selectTab ("advanced");
+    EXPECT_EQ (viewport.getViewPositionY(), 0);
+    scrollToBottom();
+    const int gestureOffset = viewport.getViewPositionY();
+    tapCentre (*editor->controlColumn.pageChoice.segments[1]);
+    EXPECT_EQ (viewport.getViewPositionY(), 0) << "the variation page is a page of its own";
+    tapCentre (*editor->controlColumn.pageChoice.segments[0]);
+    EXPECT_EQ (viewport.getViewPositionY(), gestureOffset);
+
+    editor->selectTab ("perform");
+    EXPECT_EQ (viewport.getViewPositionY(), performOffset);
+    editor->selectTab ("shape");
+    EXPECT_EQ (viewport.getViewPositionY(), 40);
+
+    // The diagnostics button goes to the drawer, wherever the variation page was left.
+    tapCentre (editor->diagnosticsButton);
+    EXPECT_TRUE (visible (editor->controlColumn.drawer.get()));
+}
+
+// Tab walks only widgets that draw a focus ring when the keyboard brings them the focus: the tabs, the
+// size steps, the diagnostics and the info button. The column's viewport scrolls by wheel and bar, not by focus.
+TEST_F (Editor, OnlyWidgetsWithAFocusRingTakeTheKeyboardFocus)
+{
+    for (auto size : { juce::Point<int> (968, 384), juce::Point<int> (1280, 800) })
+    {
+        editor->setBounds (0, 0, size.x, size.y);
+        for (auto tab : { "perform", "shape", "advanced" })
+        {
+            editor->selectTab (tab);
+            juce::StringArray stops;
+            for (auto* c : juce::KeyboardFocusTraverser().getAllComponents (editor.get()))
+            {
+                const bool ringed = dynamic_cast<tw::TabButton*> (c) != nullptr || dynamic_cast<tw::SizeStepper::StepButton*> (c) != nullptr
+                                    || dynamic_cast<tw::DiagnosticsButton*> (c) != nullptr || dynamic_cast<tw::InfoButton*> (c) != nullptr;
+                EXPECT_TRUE (ringed) << tab << ": " << typeid (*c).name() << " takes the focus without a ring";
+                stops.add (c->getComponentID());
+            }
+            EXPECT_GE (stops.size(), 6) << tab; // three tabs, two steps, the diagnostics button
+        }
+    }
+}
+
 TEST_F (Editor, LayoutFollowsTheSize)
 {
     struct Case { int w, h; tw::TwEditor::LayoutClass layout; bool compact; bool stacked; };

@@ -237,6 +237,57 @@ TEST_F (Widgets, SliderFollowsTheTouchAndSnaps)
     EXPECT_DOUBLE_EQ (slider.value, 1.0);
 }
 
+// Timing Jitter at "Human" (12 of 0 to 200 ms): the thumb stands over the label "Human", each label
+// under its own tick, and a touch on a label's tick gives its value.
+TEST_F (Widgets, CrowdedLandmarkLabelsStandUnderTheirMarksAndTheThumbAtTheValue)
+{
+    for (int width : { 160, 240, 420 })
+    {
+        tw::TouchSlider slider;
+        slider.minimum = 0.0;
+        slider.maximum = 200.0;
+        slider.landmarks.add ({ "Tight", 4.0 });
+        slider.landmarks.add ({ "Human", 12.0 });
+        slider.landmarks.add ({ "Loose", 30.0 });
+        slider.value = 12.0;
+        slider.setBounds (0, 0, width, 44);
+        const auto image = paintedImage (slider);
+
+        // The thumb's column: bright above the track (trackY 10, thumb from 1), nothing else is bright there.
+        int left = width, right = -1;
+        for (int x = 0; x < width; ++x)
+            if (argbAt (image, x, 4) == tw::colours::bright)
+            {
+                left = juce::jmin (left, x);
+                right = x;
+            }
+        ASSERT_GE (right, 0) << width;
+        const int thumbX = (left + right) / 2;
+
+        // The label drawn bright is the value's own; it spans the thumb's column.
+        int labelLeft = width, labelRight = -1;
+        for (int x = 0; x < width; ++x)
+            for (int y = 30; y < 44; ++y)
+                if (const auto p = image.getPixelAt (x, y); p.getAlpha() > 200 && p.getRed() > 0xc0)
+                {
+                    labelLeft = juce::jmin (labelLeft, x);
+                    labelRight = juce::jmax (labelRight, x);
+                }
+        EXPECT_LE (labelLeft, thumbX) << width;
+        EXPECT_GE (labelRight, thumbX) << width;
+
+        // Ticks are 3 px below the track (with the thumb out of their way); a touch on each gives its landmark.
+        slider.value = 200.0;
+        const auto ticks = paintedImage (slider);
+        juce::Array<double> touched;
+        slider.onChange = [&] (double v) { touched.add (v); };
+        for (int x = 0; x < width - 10; ++x)
+            if (argbAt (ticks, x, 22) == tw::colours::dim && argbAt (ticks, x, 21) == tw::colours::dim)
+                slider.mouseDown (mouseAt (slider, (float) x + 0.5f, 10));
+        EXPECT_EQ (touched, juce::Array<double> ({ 4.0, 12.0, 30.0 })) << width;
+    }
+}
+
 TEST_F (Widgets, RatioControlReportsModesOrNumbers)
 {
     tw::RatioModesControl ratio;

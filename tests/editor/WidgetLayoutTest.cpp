@@ -69,6 +69,64 @@ TEST (WidgetLayout, SliderTouchSnapsToTheFirstLandmarkWithinSixPixels)
         EXPECT_NEAR (tw::sliderValueAt (c.x, c.width, c.lo, c.hi, c.marks), c.expected, 1e-12) << c.x;
 }
 
+// Landmarks crowded into one end of a wide range (Timing Jitter: Tight 4, Human 12, Loose 30 of
+// 0 to 200 ms) cannot have their labels under their marks on a linear track: the scale spreads them
+// evenly instead. Where the labels fit (Velocity Variance: 6, 18, 36 of 0 to 64) it stays linear.
+TEST (WidgetLayout, CrowdedLandmarksAreSpreadSoTheirLabelsStandUnderTheirMarks)
+{
+    struct Case
+    {
+        const char* name;
+        double lo, hi;
+        juce::Array<double> marks;
+        juce::Array<int> widths;
+        int width;
+        bool spread;
+    };
+    const Case cases[] = {
+        { "timing jitter", 0.0, 200.0, { 4.0, 12.0, 30.0 }, { 30, 40, 32 }, 300, true },
+        { "timing jitter, so wide that its labels fit", 0.0, 200.0, { 4.0, 12.0, 30.0 }, { 30, 40, 32 }, 900, false },
+        { "timing jitter, narrow", 0.0, 200.0, { 4.0, 12.0, 30.0 }, { 30, 40, 32 }, 160, true },
+        { "velocity variance", 0.0, 64.0, { 6.0, 18.0, 36.0 }, { 40, 40, 32 }, 300, false },
+        { "pitch gestures", 0.0, 1.0, { 0.2, 0.4, 0.7 }, { 44, 48, 30 }, 300, false },
+        { "a landmark at the end cannot spread", 0.0, 12.0, { 2.0, 7.0, 12.0 }, { 70, 36, 44 }, 120, false },
+        { "no landmarks", 0.0, 1.0, {}, {}, 300, false },
+    };
+
+    for (auto& c : cases)
+    {
+        const auto scale = tw::sliderScale (c.lo, c.hi, c.marks, c.widths, c.width);
+        EXPECT_EQ (scale.values.size() > 2, c.spread) << c.name;
+        EXPECT_DOUBLE_EQ (scale.fractionOf (c.lo), 0.0) << c.name;
+        EXPECT_DOUBLE_EQ (scale.fractionOf (c.hi), 1.0) << c.name;
+        for (double t : { 0.0, 0.1, 0.33, 0.5, 0.9, 1.0 })
+            EXPECT_NEAR (scale.fractionOf (scale.valueAt (t)), t, 1e-12) << c.name;
+        if (! c.spread)
+        {
+            EXPECT_DOUBLE_EQ (scale.fractionOf (c.lo + (c.hi - c.lo) * 0.3), 0.3) << c.name;
+            continue;
+        }
+
+        juce::Array<double> fractions;
+        for (auto mark : c.marks)
+            fractions.add (scale.fractionOf (mark));
+        for (auto& label : tw::landmarkLabels (fractions, c.widths, c.width, 0, 14))
+        {
+            EXPECT_FALSE (label.box.isEmpty()) << c.name;
+            EXPECT_LE (label.box.getX(), label.tickX) << c.name;
+            EXPECT_LT (label.tickX, label.box.getRight()) << c.name;
+        }
+    }
+
+    // Touches on the spread jitter track: values follow the marks, and snapping is six pixels of track.
+    const auto jitter = tw::sliderScale (0.0, 200.0, { 4.0, 12.0, 30.0 }, { 30, 40, 32 }, 300);
+    struct Touch { float x; double value; };
+    const Touch touches[] = { { 150.0f, 12.0 }, { 155.0f, 12.0 }, { 160.0f, 12.0 + 18.0 * 10.0 / 75.0 }, { 81.0f, 4.0 },
+                              { 225.0f, 30.0 }, { 262.5f, 115.0 }, { 300.0f, 200.0 }, { -5.0f, 0.0 }, { 37.5f, 2.0 } };
+    for (auto& t : touches)
+        EXPECT_NEAR (tw::sliderValueAt (t.x, 300, 0.0, 200.0, { 4.0, 12.0, 30.0 }, jitter), t.value, 1e-9) << t.x;
+}
+
 TEST (WidgetLayout, LandmarkLabelsMoveInsideTheEdgeOrAreLeftOut)
 {
     // 200 px, labels 20 px wide (boxes 28): centred on their ticks, the last pushed in from the

@@ -97,7 +97,7 @@ size_before="$(field size)"
 click_and_nudge perform caption "^Performing\.\.\.$" 20
 await caption "^Performing\.\.\.$" 20
 await performingPainted "^1$" 20
-await message "^$" 20
+await message "^Performing…$" 20
 # An idle X server can leave a click in the client's queue until more comes on the connection: the
 # step is clicked again (while the helper still waits) until the window changes.
 for _ in 1 2 3 4; do
