@@ -3,7 +3,7 @@
 // pointer:
 //   ready 1                  once the console shows in the window
 //   window X Y W H           the main window on the screen
-//   close|larger|smaller|toggle|import|options X Y
+//   close|larger|smaller|toggle|import|options|loadStateItem X Y
 //                            a control's centre on the screen (empty while it cannot be clicked; the close
 //                            button's also while a dialog blocks it)
 //   scale N                  the console's scale step
@@ -39,6 +39,28 @@ const tw::console::ConsoleHotspot* hotspotTitled (tw::console::ConsoleEditorView
     for (auto* hotspot : view.getHotspots())
         if (hotspot->getTitle() == title)
             return hotspot;
+    return nullptr;
+}
+
+// A component of an open window whose accessible title is the text, such as an item of an open menu.
+const juce::Component* titledOnDesktop (const juce::String& title)
+{
+    std::function<const juce::Component* (juce::Component&)> find = [&] (juce::Component& parent) -> const juce::Component*
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* handler = child->getAccessibilityHandler())
+                if (handler->getTitle() == title)
+                    return child;
+            if (auto* found = find (*child))
+                return found;
+        }
+        return nullptr;
+    };
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* found = find (*desktop.getComponent (i)))
+            return found;
     return nullptr;
 }
 
@@ -81,6 +103,7 @@ private:
         lines.add ("close " + centreOf (window->getCloseButton(), true));
         lines.add ("closes " + juce::String (closes));
         lines.add ("chooser " + openChooserTitle());
+        lines.add ("loadStateItem " + centreOf (titledOnDesktop (TRANS ("Load a saved state..."))));
         if (console != nullptr)
         {
             auto& view = console->getView();
