@@ -21,10 +21,7 @@
 # tw_await_probe FILE KEY PATTERN SECONDS: waits until the probe file's KEY line matches PATTERN.
 # tw_start_shown PROGRAM: on a display of the test's own, with a stand-in window manager, starts PROGRAM
 #   and waits until its main window shows.
-# tw_ask_to_quit close|ctrl-q: asks the program's window to quit, again every two seconds while it stays
-#   (five times at most). JUCE's event loop wakes for X events on the connection only; an event that
-#   Xlib has already read into its queue during another call waits for the next one, and an idle Xvfb
-#   sends none, so a lone close request was seen to wait for good.
+# tw_ask_to_quit close|ctrl-q: asks the program's window to quit, once.
 # tw_fail MESSAGE: prints the message (after $tw_way when set) and the program's output; fails the test.
 # tw_wait_exit SECONDS: waits for $tw_pid to end; sets $tw_status, or returns 1 when it still runs.
 # tw_expect_saved_quit [STATUS]: waits for the program to end with STATUS (0 unless given), then checks
@@ -129,11 +126,7 @@ tw_await_probe()
 
 tw_ask_to_quit()
 {
-    local attempt
-    for attempt in 1 2 3 4 5; do
-        tw_drive "$1" Tarnwell 1 || return 0
-        sleep 2
-    done
+    tw_drive "$1" Tarnwell 5
 }
 
 tw_wait_exit()
