@@ -2,7 +2,6 @@
 #include "app/TarnwellApp.h"
 #include "app/TwStandaloneWindow.h"
 #include "console/TwConsolePluginEditor.h"
-#include "editor/shell/FileDialog.h"
 #include "processor/Zn4RecordProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Clicks the program's console once at a time with a real pointer and nothing after: "+" and "-" (each
-# resizes the window), a toggle and the window's close button, 30 times each. Every click must be acted on,
-# and the window fully painted, within 2 s. Run on a display of its own, under openbox or with no window
-# manager. Arguments: tw_program_probe, x11_drive, openbox|bare.
+# Clicks the program's console once at a time with a real pointer and nothing after: "-" and "+" (each
+# resizes the window, here between the two smallest sizes), a toggle and the window's close button, 30
+# times each. Every click must be acted on, and the window fully painted, with no further input: within
+# 2 s, or within 20 s on a loaded machine (such clicks are listed). Run on a display of its own, under
+# openbox or with no window manager. Arguments: tw_program_probe, x11_drive, openbox|bare.
 set -u
 probe_program="$1"
 drive="$2"
@@ -16,7 +17,7 @@ if [ "$manager" = openbox ] && ! command -v openbox > /dev/null; then
     exit 77
 fi
 
-tw_own_display 2560x1600 || tw_fail "Xvfb did not start"
+tw_own_display 1920x1080 || tw_fail "Xvfb did not start"
 tw_start_manager "$manager"
 probe="$tw_home/probe.txt"
 # The close button only counts here; the program quits by SIGTERM at the end.

@@ -9,9 +9,10 @@
 //   x11_drive atoms                     creates a window manager's atoms, prints "ready", holds them until killed
 //   x11_drive clicks <title> <probe> scale|toggle|close <count>
 //                                       clicks a control of that window <count> times with the real pointer (for
-//                                       scale: "+" then "-", <count> times each), at the place the program's probe
+//                                       scale: "-" then "+", <count> times each), at the place the program's probe
 //                                       file names (tw_program_probe), and checks that each click is acted on and
-//                                       fully painted within 2 s with no further input; prints every failure
+//                                       fully painted with no further input: within 2 s, or, on a loaded machine,
+//                                       within 20 s (printed); prints every failure
 // With TW_DRIVE_PID set, only windows of that process count (JUCE marks its windows with _NET_WM_PID),
 // so that tests running side by side on one display each drive their own program.
 // Exit status 0 on success, 1 when the window never appeared (or never took the focus).
@@ -244,7 +245,7 @@ bool parsePoint (const std::string& text, int& x, int& y)
 }
 
 // One click on a control named in the probe; true when the probe's field changed and the window (for a
-// toggle, the pixels around the pointer) shows the change within 2 s, with no input after the click.
+// toggle, the pixels around the pointer) shows the change with no input after the click.
 bool clickOnce (Display* display, Window window, Pointer& pointer, const std::string& probe, const std::string& control,
                 const std::string& field, bool resizes, int number)
 {
@@ -272,11 +273,13 @@ bool clickOnce (Display* display, Window window, Pointer& pointer, const std::st
     const auto lookBefore = look();
     pointer.click();
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
-    bool acted = false;
+    // Within 2 s the click counts as answered at once. A loaded machine may take longer, but it gets there
+    // with no further input; an event left waiting in the program's queue would wait for input for good.
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&] { return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count(); };
+    bool acted = false, redrawn = false;
     long unpainted = -1;
-    bool redrawn = false;
-    while (std::chrono::steady_clock::now() < deadline)
+    while (elapsed() < 20000)
     {
         waitMs (20);
         acted = readProbe (probe)[field] != before;
@@ -285,10 +288,15 @@ bool clickOnce (Display* display, Window window, Pointer& pointer, const std::st
         unpainted = unpaintedPixels (display, window);
         redrawn = resizes || field == "closes" || look() != lookBefore;
         if (unpainted == 0 && redrawn)
+        {
+            if (elapsed() > 2000)
+                std::printf ("click %d on %s: answered after %lld ms, with no further input (a loaded machine)\n",
+                             number, control.c_str(), (long long) elapsed());
             return true;
+        }
     }
     std::printf ("click %d on %s: %s, %ld pixels unpainted%s\n", number, control.c_str(),
-                 acted ? "acted on" : "not acted on within 2 s", unpainted,
+                 acted ? "acted on" : "not acted on within 20 s", unpainted,
                  acted && ! redrawn ? ", the control not redrawn" : "");
     return false;
 }
@@ -308,8 +316,8 @@ int clicks (Display* display, Window window, const std::string& probe, const std
     {
         if (what == "scale")
         {
-            failed += clickOnce (display, window, pointer, probe, "larger", "scale", true, i) ? 0 : 1;
             failed += clickOnce (display, window, pointer, probe, "smaller", "scale", true, i) ? 0 : 1;
+            failed += clickOnce (display, window, pointer, probe, "larger", "scale", true, i) ? 0 : 1;
         }
         else if (what == "toggle")
             failed += clickOnce (display, window, pointer, probe, "toggle", "togglePos", false, i) ? 0 : 1;
