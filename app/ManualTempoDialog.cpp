@@ -15,10 +15,7 @@ ManualTempoDialog::ManualTempoDialog (const juce::String& bpmText)
 
 bool ManualTempoDialog::canModalEventBeSentToComponent (const juce::Component* target)
 {
-    if (target == nullptr)
-        return false;
-    auto* window = target->findParentComponentOfClass<juce::DocumentWindow>();
-    return window != nullptr && target == window->getCloseButton();
+    return tw::isWindowCloseButton (target);
 }
 
 bool ManualTempoDialog::keyPressed (const juce::KeyPress& key)

@@ -11,6 +11,17 @@ Zn4RecordProcessor* ourProcessor (juce::StandalonePluginHolder* holder)
 {
     return holder != nullptr ? dynamic_cast<Zn4RecordProcessor*> (holder->processor.get()) : nullptr;
 }
+
+// A state file the user picked, remembered for the next chooser as JUCE's holder does; false when
+// the chooser was cancelled.
+bool takeStateFile (juce::StandalonePluginHolder& holder, const juce::File& file)
+{
+    if (file == juce::File() || holder.processor == nullptr)
+        return false;
+    if (holder.settings != nullptr)
+        holder.settings->setValue ("lastStateFile", file.getFullPathName());
+    return true;
+}
 } // namespace
 
 TitleBarLayout layOutTitleBar (int titleBarHeight, int tempoTextWidth, int exportTextWidth)
@@ -28,18 +39,6 @@ bool isExportKey (const juce::KeyPress& key)
     const auto code = key.getKeyCode();
     return key.getModifiers().withoutMouseButtons() == juce::ModifierKeys (juce::ModifierKeys::commandModifier)
            && (code == 'e' || (code < 256 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == 'e'));
-}
-
-bool isQuitKey (const juce::KeyPress& key)
-{
-    const auto code = key.getKeyCode();
-    return key.getModifiers().withoutMouseButtons() == juce::ModifierKeys (juce::ModifierKeys::commandModifier)
-           && (code == 'q' || (code < 256 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == 'q'));
-}
-
-bool quitsTheProgram (const juce::KeyPress& key)
-{
-    return isQuitKey (key) || key == juce::KeyPress (juce::KeyPress::F4Key, juce::ModifierKeys::altModifier, 0);
 }
 
 TwStandaloneWindow::TwStandaloneWindow (const juce::String& title, juce::Colour colour, juce::PropertiesFile& settings)
@@ -201,8 +200,52 @@ void TwStandaloneWindow::handleAppMenuResult (int result)
 {
     if (result == quitMenuItem)
         closeButtonPressed();
+    else if (result == 2)
+        askToSaveState();
+    else if (result == 3)
+        askToLoadState();
     else if (result != 0)
         handleMenuResult (result);
+}
+
+void TwStandaloneWindow::askToSaveState()
+{
+    auto* holder = getPluginHolder();
+    if (holder == nullptr)
+        return;
+    stateChooser = std::make_unique<tw::FileDialog> (TRANS ("Save current state"), holder->getLastFile(), juce::String());
+    const auto browserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting;
+    stateChooser->launch (browserFlags, [holder] (const juce::File& file)
+    {
+        if (! takeStateFile (*holder, file))
+            return;
+        juce::MemoryBlock data;
+        holder->processor->getStateInformation (data);
+        if (! file.replaceWithData (data.getData(), data.getSize()))
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, TRANS ("Error whilst saving"),
+                                                    TRANS ("Couldn't write to the specified file!"));
+    });
+}
+
+void TwStandaloneWindow::askToLoadState()
+{
+    auto* holder = getPluginHolder();
+    if (holder == nullptr)
+        return;
+    stateChooser = std::make_unique<tw::FileDialog> (TRANS ("Load a saved state"), holder->getLastFile(), juce::String());
+    stateChooser->launch (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [holder] (const juce::File& file)
+    {
+        if (! takeStateFile (*holder, file))
+            return;
+        juce::MemoryBlock data;
+        if (file.loadFileAsData (data))
+            holder->processor->setStateInformation (data.getData(), (int) data.getSize());
+        else
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, TRANS ("Error whilst loading"),
+                                                    TRANS ("Couldn't read from the specified file!"));
+    });
 }
 
 void TwStandaloneWindow::attachConsole()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/TempoController.h"
+#include "editor/shell/FileDialog.h"
+#include "editor/shell/QuitInput.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -21,12 +23,8 @@ TitleBarLayout layOutTitleBar (int titleBarHeight, int tempoTextWidth, int expor
 /** Cmd+E: the command modifier alone, with 'e' in either case. */
 bool isExportKey (const juce::KeyPress& key);
 
-/** Cmd+Q, the Quit command's key: the command modifier alone, with 'q' in either case. */
-bool isQuitKey (const juce::KeyPress& key);
-
-/** The keys that quit from anywhere in the program, also while a dialog is up: the Quit command's
-    key and Alt+F4, the close button's. */
-bool quitsTheProgram (const juce::KeyPress& key);
+using tw::isQuitKey;
+using tw::quitsTheProgram;
 
 /** The application menu's item that quits. */
 constexpr int quitMenuItem = 5;
@@ -51,6 +49,11 @@ public:
     /** The Options menu of the classic editor's title bar and of the console. */
     void showAppMenu();
     void handleAppMenuResult (int result);
+    /** The menu's "Save current state..." and "Load a saved state...", as JUCE's holder does them,
+        through a chooser that lets the program quit while it is open. */
+    void askToSaveState();
+    void askToLoadState();
+    tw::FileDialog* getStateChooser() noexcept { return stateChooser.get(); }
 
     void exportPerformance();
     void attachConsole();
@@ -72,6 +75,7 @@ private:
     juce::TextButton tempoButton, exportButton { "Export" };
     std::unique_ptr<TempoController> tempo;
     std::unique_ptr<juce::TooltipWindow> tooltips;
+    std::unique_ptr<tw::FileDialog> stateChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TwStandaloneWindow)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/ConsoleEditorView.h"
+#include "editor/shell/XQueueDrain.h"
 #include "processor/ProcessorHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -36,6 +37,7 @@ private:
     const juce::SharedResourcePointer<SharedConsoleSkin> sharedSkin;
     ProcessorHost host;
     ConsoleEditorView view;
+    const juce::SharedResourcePointer<XQueueDrain> xQueueDrain;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TwConsolePluginEditor)
 };

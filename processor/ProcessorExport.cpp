@@ -1,5 +1,7 @@
 #include "processor/Zn4RecordProcessor.h"
 
+#include "editor/shell/FileDialog.h"
+
 #include "processor/playback/PerformanceExport.h"
 
 // Export of the accepted performance as a Standard MIDI File.
@@ -32,14 +34,13 @@ void Zn4RecordProcessor::exportResultInteractive (std::function<void (const juce
     auto snapshot = std::make_shared<const ExportSnapshot> (exportSnapshot);
     const bool stale = workflow.holdsPerformance() && workflow.fingerprint() != workflow.performedFingerprint;
 
-    exportChooser = std::make_unique<juce::FileChooser> ("Export the performed MIDI",
-                                                         tw::suggestedExportFile (*snapshot, sourceName), "*.mid;*.midi");
+    exportChooser = std::make_unique<tw::FileDialog> ("Export the performed MIDI",
+                                                      tw::suggestedExportFile (*snapshot, sourceName), "*.mid;*.midi");
     const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                        | juce::FileBrowserComponent::warnAboutOverwriting;
 
-    exportChooser->launchAsync (flags, [this, performance, snapshot, stale, report] (const juce::FileChooser& fc)
+    exportChooser->launch (flags, [this, performance, snapshot, stale, report] (const juce::File& chosen)
     {
-        const auto chosen = fc.getResult();
         if (chosen == juce::File())
             return;
 

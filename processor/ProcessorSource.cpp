@@ -1,5 +1,7 @@
 #include "processor/Zn4RecordProcessor.h"
 
+#include "editor/shell/FileDialog.h"
+
 #include "processor/source/MidiFileWriting.h"
 #include "processor/source/SourceImport.h"
 
@@ -7,11 +9,10 @@
 
 void Zn4RecordProcessor::openImportChooser()
 {
-    importChooser = std::make_unique<juce::FileChooser> ("Import a MIDI phrase", juce::File(), "*.mid;*.midi");
-    importChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                [this] (const juce::FileChooser& closed)
+    importChooser = std::make_unique<tw::FileDialog> ("Import a MIDI phrase", juce::File(), "*.mid;*.midi");
+    importChooser->launch (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                           [this] (const juce::File& picked)
     {
-        auto picked = closed.getResult();
         if (! picked.existsAsFile())
             return; // cancelled: the source and the workflow stay as they were
         if (auto text = importSource (picked); text.isNotEmpty())

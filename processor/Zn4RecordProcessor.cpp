@@ -1,6 +1,7 @@
 #include "processor/Zn4RecordProcessor.h"
 
 #include "console/ConsoleEditorFactory.h"
+#include "editor/shell/FileDialog.h"
 #include "editor/shell/TwPluginEditor.h"
 #include "processor/DiagnosticsScrub.h"
 #include "processor/SavedState.h"

@@ -32,6 +32,8 @@
 #include <memory>
 #include <vector>
 
+namespace tw { class FileDialog; }
+
 // The plug-in processor: owns every record the editors show and everything the audio thread plays.
 // Fields shared with the audio thread are atomics; the rest belong to the message thread.
 class Zn4RecordProcessor : public juce::AudioProcessor
@@ -203,10 +205,9 @@ public:
     void loadSourceNotes (const juce::File& normalised);
     void openImportChooser();
     tw::OriginalTiming originalTiming() const;
-    // The open choosers, owned here rather than by their own callbacks: JUCE's dialog is a member of
-    // its chooser, and JUCE deletes a dialog still open at shutdown as if it owned it, which frees
-    // memory twice. Going with the processor, an open dialog closes first.
-    std::unique_ptr<juce::FileChooser> importChooser, exportChooser;
+    // The open choosers, owned here rather than by their own callbacks: going with the processor, an
+    // open dialog closes first.
+    std::unique_ptr<tw::FileDialog> importChooser, exportChooser;
 
     //== Helper reply, schedule installation and view model ==
     using TempoMap = tw::TempoMap;

@@ -2,6 +2,7 @@
 
 #include "editor/shell/EditorSizing.h"
 #include "editor/shell/TwEditor.h"
+#include "editor/shell/XQueueDrain.h"
 #include "processor/ProcessorHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -38,6 +39,7 @@ private:
     // Shows the tooltips of the editor's widgets, such as a diagnostics line too long for the drawer. The
     // console that keeps a classic editor inside itself has a tooltip window of its own.
     juce::TooltipWindow tooltipWindow { this, 700 };
+    const juce::SharedResourcePointer<XQueueDrain> xQueueDrain;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TwPluginEditor)
 };

@@ -438,6 +438,71 @@ TEST (StandaloneWindow, TheManualTempoDialogLetsTheProgramQuit)
     EXPECT_TRUE (dialog->isCurrentlyModal());
 }
 
+// Stands in for the program's application: counts the quit requests that reach it.
+struct QuitCounter final : juce::JUCEApplication
+{
+    const juce::String getApplicationName() override { return "QuitCounter"; }
+    const juce::String getApplicationVersion() override { return "0"; }
+    void initialise (const juce::String&) override {}
+    void shutdown() override {}
+    void systemRequestedQuit() override { ++asked; }
+    int asked = 0;
+};
+
+TEST (StandaloneWindow, AnOpenFileChooserLetsTheProgramQuit)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    WindowRig rig;
+    int closes = 0;
+    rig.window->onQuitRequested = [&] { ++closes; };
+    rig.window->setVisible (true);
+
+    struct Chooser { const char* name; std::function<tw::FileDialog* ()> open; };
+    const Chooser choosers[] = {
+        { "import", [&] { rig.processor().openImportChooser(); return rig.processor().importChooser.get(); } },
+        { "load a saved state", [&] { rig.window->handleAppMenuResult (3); return rig.window->getStateChooser(); } },
+        { "save the state", [&] { rig.window->handleAppMenuResult (2); return rig.window->getStateChooser(); } },
+    };
+    for (const auto& chooser : choosers)
+    {
+        SCOPED_TRACE (chooser.name);
+        auto* dialog = chooser.open();
+        ASSERT_NE (dialog, nullptr);
+        auto* box = dialog->getBox();
+        ASSERT_NE (box, nullptr);
+        ASSERT_TRUE (box->isCurrentlyModal());
+
+        // The chooser blocks the window, except for its close button, which a click reaches.
+        auto* close = rig.window->getCloseButton();
+        ASSERT_NE (close, nullptr);
+        EXPECT_FALSE (close->isCurrentlyBlockedByAnotherModalComponent());
+        closes = 0;
+        WindowRig::clickThroughPeer (*rig.window, *close);
+        EXPECT_EQ (closes, 1);
+
+        // The quit keys and the window manager's close request on the chooser ask the application.
+        const auto previous = std::exchange (juce::JUCEApplicationBase::createInstance,
+                                             [] { return static_cast<juce::JUCEApplicationBase*> (nullptr); });
+        {
+            QuitCounter application;
+            EXPECT_TRUE (box->keyPressed (juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0)));
+            EXPECT_TRUE (box->keyPressed (juce::KeyPress (juce::KeyPress::F4Key, juce::ModifierKeys::altModifier, 0)));
+            box->userTriedToCloseWindow();
+            EXPECT_EQ (application.asked, 3);
+            EXPECT_TRUE (box->isCurrentlyModal());
+        }
+        juce::JUCEApplicationBase::createInstance = previous;
+
+        // Without an application, as in a plug-in, the close request cancels the chooser.
+        EXPECT_FALSE (box->keyPressed (juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0)));
+        box->userTriedToCloseWindow();
+        WindowRig::pump();
+        EXPECT_FALSE (box->isCurrentlyModal());
+        EXPECT_FALSE (box->isVisible());
+    }
+}
+
 TEST (StandaloneWindow, TheClassicEditorsExportTooltipHasATooltipWindow)
 {
     WindowRig rig;

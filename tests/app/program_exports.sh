@@ -9,15 +9,9 @@ tw_program_folder
 
 tw_start_shown "$program"
 
-# The refusal comes as a warning box titled "Export"; a written file would be titled "Exported". A
-# loaded machine may still be building the window's content when it first shows, so Ctrl+E is pressed
-# again until the box comes.
-refused=""
-for _ in $(seq 1 10); do
-    tw_drive ctrl-e Tarnwell || tw_fail "the main window went away"
-    tw_drive wait Export 3 && refused=yes && break
-done
-[ -n "$refused" ] || tw_fail "Ctrl+E showed no refusal"
+# The refusal comes as a warning box titled "Export"; a written file would be titled "Exported".
+tw_drive ctrl-e Tarnwell || tw_fail "the main window went away"
+tw_drive wait Export 10 || tw_fail "Ctrl+E showed no refusal"
 tw_ask_to_quit close
 
 tw_expect_saved_quit

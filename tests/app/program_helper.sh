@@ -13,14 +13,15 @@
 # tw_run_program PROGRAM [ARGS...]: the same environment, in the foreground.
 # tw_drive COMMAND TITLE...: runs x11_drive ($drive) on the windows of $tw_pid only, so that tests
 #   running side by side on one display each drive their own program.
-# tw_own_display: starts an X server of the test's own (Xvfb) and points DISPLAY at it ($tw_xvfb is its
-#   pid): focus, stacking and keys then belong to this test alone, and the test may stop the server.
+# tw_own_display [WIDTHxHEIGHT]: starts an X server of the test's own (Xvfb) and points DISPLAY at it
+#   ($tw_xvfb is its pid): focus, stacking and keys then belong to this test alone, and the test may stop
+#   the server.
+# tw_start_manager openbox|bare: on that display, starts openbox (with the test's HOME), or makes the atoms
+#   a window manager would bring (see tw_start_shown).
+# tw_await_probe FILE KEY PATTERN SECONDS: waits until the probe file's KEY line matches PATTERN.
 # tw_start_shown PROGRAM: on a display of the test's own, with a stand-in window manager, starts PROGRAM
 #   and waits until its main window shows.
-# tw_ask_to_quit close|ctrl-q: asks the program's window to quit, again every two seconds while it stays
-#   (five times at most). JUCE's event loop wakes for X events on the connection only; an event that
-#   Xlib has already read into its queue during another call waits for the next one, and an idle Xvfb
-#   sends none, so a lone close request was seen to wait for good.
+# tw_ask_to_quit close|ctrl-q: asks the program's window to quit, once.
 # tw_fail MESSAGE: prints the message (after $tw_way when set) and the program's output; fails the test.
 # tw_wait_exit SECONDS: waits for $tw_pid to end; sets $tw_status, or returns 1 when it still runs.
 # tw_expect_saved_quit [STATUS]: waits for the program to end with STATUS (0 unless given), then checks
@@ -64,7 +65,7 @@ tw_drive()
 
 tw_own_display()
 {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$tw_home/display" > /dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3> "$tw_home/display" > /dev/null 2>&1 &
     tw_xvfb=$!
     tw_helpers+=("$tw_xvfb")
     local tenths=100
@@ -83,30 +84,49 @@ tw_fail()
     exit 1
 }
 
-tw_start_shown()
+tw_start_manager()
 {
-    tw_own_display || tw_fail "Xvfb did not start"
+    local tenths=100
+    if [ "$1" = openbox ]; then
+        HOME="$tw_home" XDG_CONFIG_HOME="$tw_home/.config" openbox --sm-disable > "$tw_home/openbox.log" 2>&1 &
+        tw_helpers+=($!)
+        "$drive" managed 10 || tw_fail "openbox did not take the screen"
+        return 0
+    fi
     # Stands in for a window manager, so the window's close button protocol exists: JUCE reads the
     # atoms once, when it opens the display, so they must be there before the program starts.
     "$drive" atoms > "$tw_home/atoms" &
     tw_helpers+=($!)
-    local tenths=100
     while [ "$tenths" -gt 0 ] && ! grep -q ready "$tw_home/atoms" 2> /dev/null; do
         sleep 0.1
         tenths=$(( tenths - 1 ))
     done
     grep -q ready "$tw_home/atoms" || tw_fail "the window manager's atoms were not made"
+}
+
+tw_start_shown()
+{
+    tw_own_display || tw_fail "Xvfb did not start"
+    tw_start_manager bare
     tw_start_program "$@"
     tw_drive wait Tarnwell 30 || tw_fail "the main window did not appear"
 }
 
+tw_await_probe()
+{
+    local tenths=$(( $4 * 10 ))
+    while [ "$tenths" -gt 0 ]; do
+        grep -m1 "^$2 " "$1" 2> /dev/null | cut -d' ' -f2- | grep -Eq "$3" && return 0
+        kill -0 "$tw_pid" 2> /dev/null || return 1
+        sleep 0.1
+        tenths=$(( tenths - 1 ))
+    done
+    return 1
+}
+
 tw_ask_to_quit()
 {
-    local attempt
-    for attempt in 1 2 3 4 5; do
-        tw_drive "$1" Tarnwell 1 || return 0
-        sleep 2
-    done
+    tw_drive "$1" Tarnwell 5
 }
 
 tw_wait_exit()

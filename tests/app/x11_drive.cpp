@@ -5,7 +5,14 @@
 //   x11_drive focused <title> <seconds> waits until that window (or one inside it) has the input focus
 //   x11_drive cover                     shows a window titled Cover, focused and on top, until killed
 //   x11_drive close <title>             asks that window to close, as its close button does
+//   x11_drive managed <seconds>         waits until a window manager runs on the display
 //   x11_drive atoms                     creates a window manager's atoms, prints "ready", holds them until killed
+//   x11_drive clicks <title> <probe> scale|toggle|close <count>
+//                                       clicks a control of that window <count> times with the real pointer (for
+//                                       scale: "-" then "+", <count> times each), at the place the program's probe
+//                                       file names (tw_program_probe), and checks that each click is acted on and
+//                                       fully painted with no further input: within 2 s, or, on a loaded machine,
+//                                       within 20 s (printed); prints every failure
 // With TW_DRIVE_PID set, only windows of that process count (JUCE marks its windows with _NET_WM_PID),
 // so that tests running side by side on one display each drive their own program.
 // Exit status 0 on success, 1 when the window never appeared (or never took the focus).
@@ -21,8 +28,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -150,6 +162,171 @@ bool isInside (Display* display, Window inner, Window outer)
     for (;;)
         std::this_thread::sleep_for (std::chrono::seconds (60));
 }
+
+// What the program's probe file says, line by line: the first word is the key.
+std::map<std::string, std::string> readProbe (const std::string& path)
+{
+    std::map<std::string, std::string> fields;
+    std::ifstream in (path);
+    std::string line;
+    while (std::getline (in, line))
+    {
+        const auto space = line.find (' ');
+        fields[line.substr (0, space)] = space == std::string::npos ? std::string() : line.substr (space + 1);
+    }
+    return fields;
+}
+
+void waitMs (int ms) { std::this_thread::sleep_for (std::chrono::milliseconds (ms)); }
+
+// A colour the program never draws: newly exposed parts of its window show it until they are painted.
+constexpr unsigned long unpaintedColour = 0xff00ff;
+
+std::vector<unsigned long> pixels (Display* display, Window window, int x, int y, int w, int h)
+{
+    std::vector<unsigned long> out;
+    if (XImage* image = XGetImage (display, window, x, y, (unsigned) w, (unsigned) h, AllPlanes, ZPixmap))
+    {
+        out.reserve ((size_t) (w * h));
+        for (int row = 0; row < h; ++row)
+            for (int column = 0; column < w; ++column)
+                out.push_back (XGetPixel (image, column, row) & 0xffffff);
+        XDestroyImage (image);
+    }
+    return out;
+}
+
+// The pixels of the window not painted since it last grew or was exposed; -1 when it cannot be read.
+long unpaintedPixels (Display* display, Window window)
+{
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes (display, window, &attributes) == 0)
+        return -1;
+    const auto all = pixels (display, window, 0, 0, attributes.width, attributes.height);
+    if (all.empty())
+        return -1;
+    long count = 0;
+    for (auto pixel : all)
+        count += pixel == unpaintedColour ? 1 : 0;
+    return count;
+}
+
+// Clicks controls the way a user does, through the XTest extension (as xdotool does), found at run time.
+struct Pointer
+{
+    explicit Pointer (Display* d) : display (d)
+    {
+        if (void* xtst = ::dlopen ("libXtst.so.6", RTLD_LAZY))
+        {
+            motion = (Motion) ::dlsym (xtst, "XTestFakeMotionEvent");
+            button = (Button) ::dlsym (xtst, "XTestFakeButtonEvent");
+        }
+    }
+    bool usable() const { return motion != nullptr && button != nullptr; }
+    void moveTo (int x, int y) { motion (display, -1, x, y, CurrentTime); XSync (display, False); }
+    void click()
+    {
+        button (display, 1, True, CurrentTime);
+        button (display, 1, False, CurrentTime);
+        XSync (display, False);
+    }
+
+    using Motion = int (*) (Display*, int, int, int, unsigned long);
+    using Button = int (*) (Display*, unsigned, Bool, unsigned long);
+    Display* display;
+    Motion motion = nullptr;
+    Button button = nullptr;
+};
+
+bool parsePoint (const std::string& text, int& x, int& y)
+{
+    std::istringstream in (text);
+    return static_cast<bool> (in >> x >> y);
+}
+
+// One click on a control named in the probe; true when the probe's field changed and the window (for a
+// toggle, the pixels around the pointer) shows the change with no input after the click.
+bool clickOnce (Display* display, Window window, Pointer& pointer, const std::string& probe, const std::string& control,
+                const std::string& field, bool resizes, int number)
+{
+    int x = 0, y = 0;
+    for (int tenths = 0; ! parsePoint (readProbe (probe)[control], x, y); ++tenths)
+    {
+        if (tenths == 100)
+        {
+            std::printf ("click %d on %s: the control never became clickable\n", number, control.c_str());
+            return false;
+        }
+        waitMs (100);
+    }
+    pointer.moveTo (x, y);
+    // The move is handled and the hover drawn before the click, which is the last input.
+    waitMs (250);
+    const auto before = readProbe (probe)[field];
+    XWindowAttributes attributes {};
+    XGetWindowAttributes (display, window, &attributes);
+    Window child = 0;
+    int wx = 0, wy = 0;
+    XTranslateCoordinates (display, DefaultRootWindow (display), window, x, y, &wx, &wy, &child);
+    const int half = 8;
+    const auto look = [&] { return pixels (display, window, wx - half, wy - half, 2 * half, 2 * half); };
+    const auto lookBefore = look();
+    pointer.click();
+
+    // Within 2 s the click counts as answered at once. A loaded machine may take longer, but it gets there
+    // with no further input; an event left waiting in the program's queue would wait for input for good.
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&] { return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count(); };
+    bool acted = false, redrawn = false;
+    long unpainted = -1;
+    while (elapsed() < 20000)
+    {
+        waitMs (20);
+        acted = readProbe (probe)[field] != before;
+        if (! acted)
+            continue;
+        unpainted = unpaintedPixels (display, window);
+        redrawn = resizes || field == "closes" || look() != lookBefore;
+        if (unpainted == 0 && redrawn)
+        {
+            if (elapsed() > 2000)
+                std::printf ("click %d on %s: answered after %lld ms, with no further input (a loaded machine)\n",
+                             number, control.c_str(), (long long) elapsed());
+            return true;
+        }
+    }
+    std::printf ("click %d on %s: %s, %ld pixels unpainted%s\n", number, control.c_str(),
+                 acted ? "acted on" : "not acted on within 20 s", unpainted,
+                 acted && ! redrawn ? ", the control not redrawn" : "");
+    return false;
+}
+
+int clicks (Display* display, Window window, const std::string& probe, const std::string& what, int count)
+{
+    Pointer pointer (display);
+    if (! pointer.usable())
+    {
+        std::fprintf (stderr, "the XTest extension's library is missing\n");
+        return 2;
+    }
+    XSetWindowBackground (display, window, unpaintedColour);
+    XSync (display, False);
+    int failed = 0;
+    for (int i = 1; i <= count; ++i)
+    {
+        if (what == "scale")
+        {
+            failed += clickOnce (display, window, pointer, probe, "smaller", "scale", true, i) ? 0 : 1;
+            failed += clickOnce (display, window, pointer, probe, "larger", "scale", true, i) ? 0 : 1;
+        }
+        else if (what == "toggle")
+            failed += clickOnce (display, window, pointer, probe, "toggle", "togglePos", false, i) ? 0 : 1;
+        else
+            failed += clickOnce (display, window, pointer, probe, "close", "closes", false, i) ? 0 : 1;
+    }
+    std::printf ("%s: %d of %d clicks failed\n", what.c_str(), failed, what == "scale" ? 2 * count : count);
+    return failed == 0 ? 0 : 1;
+}
 } // namespace
 
 // Windows come and go while the tree is walked; a request on one that just went is not an error here.
@@ -176,14 +353,38 @@ int main (int argc, char** argv)
     }
     if (argc == 2 && std::strcmp (argv[1], "cover") == 0)
         cover (display);
+    if (argc == 3 && std::strcmp (argv[1], "managed") == 0)
+    {
+        // A running window manager names its check window on the root window.
+        const Atom check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", False);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds ((long) (std::atof (argv[2]) * 1000));
+        for (;;)
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            const bool found = XGetWindowProperty (display, DefaultRootWindow (display), check, 0, 1, False, XA_WINDOW, &type,
+                                                   &format, &count, &after, &data) == Success && count == 1;
+            if (data != nullptr)
+                XFree (data);
+            if (found || std::chrono::steady_clock::now() >= until)
+            {
+                XCloseDisplay (display);
+                return found ? 0 : 1;
+            }
+            waitMs (100);
+        }
+    }
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: x11_drive atoms | cover | wait|ctrl-e|ctrl-q|close|focused <title> [seconds]\n");
+        std::fprintf (stderr, "usage: x11_drive atoms | cover | wait|ctrl-e|ctrl-q|close|focused <title> [seconds]"
+                              " | clicks <title> <probe> scale|toggle|close <count>\n");
         return 2;
     }
 
     const std::string command = argv[1], title = argv[2];
-    const double seconds = argc > 3 ? std::atof (argv[3]) : 0.0;
+    const double seconds = command == "clicks" ? 30.0 : argc > 3 ? std::atof (argv[3]) : 0.0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds ((long) (seconds * 1000));
 
     Window window = 0;
@@ -202,6 +403,12 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    if (command == "clicks")
+    {
+        const int status = argc > 5 ? clicks (display, window, argv[3], argv[4], std::atoi (argv[5])) : 2;
+        XCloseDisplay (display);
+        return status;
+    }
     if (command == "ctrl-e" || command == "ctrl-q")
     {
         pressWithControl (display, window, command == "ctrl-e" ? XK_e : XK_q);

@@ -51,34 +51,8 @@ click() {
     xdotool mousemove --sync $(field "$1") sleep 0.1 click 1
 }
 
-# Clicks a button until the probe's field matches, each click given the seconds: a click can wait
-# in the client's queue (see below) or come while the window is still settling.
-click_until() {
-    local button="$1" key="$2" pattern="$3" tries="$4" seconds="$5"
-    for _ in $(seq 1 "$tries"); do
-        click "$button"
-        for _ in $(seq 1 $((seconds * 10))); do
-            field "$key" | grep -Eq "$pattern" && return 0
-            sleep 0.1
-        done
-    done
-}
-
-# Clicks a button once, then, until the probe's field matches (at most the seconds), moves the pointer
-# a pixel and back each second: a click left in the client's queue is taken once more comes on the
-# connection, and a second click would act twice when the first is only slow.
-click_and_nudge() {
-    local button="$1" key="$2" pattern="$3" seconds="$4"
-    click "$button"
-    for tenth in $(seq 1 $((seconds * 10))); do
-        field "$key" | grep -Eq "$pattern" && return 0
-        [ $((tenth % 10)) -eq 0 ] && xdotool mousemove_relative --sync 1 0 mousemove_relative --sync -- -1 0
-        sleep 0.1
-    done
-}
-
 await state "^no source$" 20
-click_until import chooser "^[0-9]+ [0-9]+$" 3 10
+click import
 # The chooser's filename box takes the full path: Return moves to its folder, a second Return opens it.
 await chooser "^[0-9]+ [0-9]+$" 10
 click chooser
@@ -94,18 +68,14 @@ await statusLine "^12 source notes" 20
 
 # The helper waits for the go file: while it does, the window shows "Performing..." and stays live.
 size_before="$(field size)"
-click_and_nudge perform caption "^Performing\.\.\.$" 20
+click perform
 await caption "^Performing\.\.\.$" 20
 await performingPainted "^1$" 20
 await message "^Performing…$" 20
-# An idle X server can leave a click in the client's queue until more comes on the connection: the
-# step is clicked again (while the helper still waits) until the window changes.
-for _ in 1 2 3 4; do
-    click larger
-    for _ in $(seq 1 50); do
-        [ "$(field size)" != "$size_before" ] && break 2
-        sleep 0.1
-    done
+click larger
+for _ in $(seq 1 100); do
+    [ "$(field size)" != "$size_before" ] && break
+    sleep 0.1
 done
 [ "$(field size)" != "$size_before" ] || fail "the size step did not change the window during the Perform"
 await state "^processing$" 5
@@ -114,7 +84,7 @@ await state "^performance ready$" 120
 await caption "^PERFORM$" 20
 await statusLine "12 performed notes" 20
 
-click_and_nudge output state "^output armed|^outputting" 20
+click output
 await state "^output armed|^outputting" 10
 await message "^Sending MIDI\. Stop Sending to edit performance settings\.$|^Queued|^Sending" 5
 

@@ -1,0 +1,97 @@
+#include "editor/shell/FileDialog.h"
+
+#include "editor/shell/QuitInput.h"
+
+namespace tw
+{
+
+FileDialog::FileDialog (const juce::String& titleToUse, const juce::File& initial, const juce::String& patternsToUse)
+    : title (titleToUse), patterns (patternsToUse), initialFile (initial)
+{
+}
+
+FileDialog::~FileDialog()
+{
+    *alive = false;
+    if (box != nullptr)
+        box->exitModalState (0);
+}
+
+void FileDialog::launch (int flags, std::function<void (const juce::File&)> onClosed)
+{
+    std::weak_ptr<bool> stillAlive = alive;
+    auto report = [stillAlive, onClosed] (const juce::File& chosen)
+    {
+        const auto owner = stillAlive.lock();
+        if (owner != nullptr && *owner && onClosed)
+            onClosed (chosen);
+    };
+
+    if (juce::FileChooser::isPlatformDialogAvailable())
+    {
+        nativeChooser = std::make_unique<juce::FileChooser> (title, initialFile, patterns);
+        nativeChooser->launchAsync (flags, [report] (const juce::FileChooser& chooser) { report (chooser.getResult()); });
+        return;
+    }
+
+    // JUCE's own dialog box, as juce::FileChooser builds it, but one that lets the program quit.
+    const bool files = (flags & juce::FileBrowserComponent::canSelectFiles) != 0;
+    const bool folders = (flags & juce::FileBrowserComponent::canSelectDirectories) != 0;
+    if (box != nullptr)
+        box->exitModalState (0);
+    box.reset();
+    filter = std::make_unique<juce::WildcardFileFilter> (files ? patterns : juce::String(), folders ? "*" : juce::String(), juce::String());
+    browser = std::make_unique<juce::FileBrowserComponent> (flags, initialFile, filter.get(), nullptr);
+    box = std::make_unique<Box> (title, *browser, (flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0);
+    box->centreWithDefaultSize (nullptr);
+
+    auto* chooserBrowser = browser.get();
+    juce::Component::SafePointer<Box> shownBox (box.get());
+    box->enterModalState (true, juce::ModalCallbackFunction::create ([report, stillAlive, chooserBrowser, shownBox] (int result)
+    {
+        const auto owner = stillAlive.lock();
+        if (owner == nullptr || ! *owner)
+            return;
+        // The box stays with its FileDialog, out of sight.
+        if (shownBox != nullptr)
+            shownBox->setVisible (false);
+        report (result != 0 ? chooserBrowser->getSelectedFile (0) : juce::File());
+    }), false);
+}
+
+FileDialog::Box::Box (const juce::String& title, juce::FileBrowserComponent& browser, bool warnAboutOverwriting)
+    : juce::FileChooserDialogBox (title, {}, browser, warnAboutOverwriting,
+                                  browser.findColour (juce::AlertWindow::backgroundColourId), nullptr)
+{
+}
+
+bool FileDialog::Box::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    return isWindowCloseButton (target);
+}
+
+bool FileDialog::Box::keyPressed (const juce::KeyPress& key)
+{
+    if (quitsTheProgram (key) && askApplicationToQuit())
+        return true;
+    return juce::FileChooserDialogBox::keyPressed (key);
+}
+
+void FileDialog::Box::userTriedToCloseWindow()
+{
+    // Hidden, the box leaves its modal state as cancelled.
+    if (! askApplicationToQuit())
+        setVisible (false);
+}
+
+bool FileDialog::Box::askApplicationToQuit()
+{
+    // The program's application saves its state and quits; a plug-in has none.
+    auto* application = juce::JUCEApplicationBase::getInstance();
+    if (application == nullptr)
+        return false;
+    application->systemRequestedQuit();
+    return true;
+}
+
+} // namespace tw

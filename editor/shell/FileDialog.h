@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace tw
+{
+
+/** Asks the user for a file, as `juce::FileChooser` does: with the desktop's own dialog where there
+    is one (zenity or kdialog), else with JUCE's dialog box. JUCE's box here lets the program be quit
+    while it is open, which JUCE's own would block: the close buttons of the program's windows still
+    take clicks, and the quit keys (Cmd+Q, Alt+F4) and the window manager's close request on the box
+    ask the running application to quit. In a plug-in, where no application runs, the close request
+    cancels the box. Deleting the FileDialog closes an open dialog without calling back. */
+class FileDialog
+{
+public:
+    FileDialog (const juce::String& title, const juce::File& initialFile, const juce::String& patterns);
+    ~FileDialog();
+
+    /** Opens the dialog (browser flags as `juce::FileChooser::launchAsync` takes them); `onClosed`
+        gets the chosen file, or `juce::File()` when the dialog was cancelled. */
+    void launch (int flags, std::function<void (const juce::File&)> onClosed);
+
+    /** JUCE's dialog box while it is in use; none with the desktop's dialog. */
+    class Box;
+    Box* getBox() const noexcept { return box.get(); }
+
+private:
+    juce::String title, patterns;
+    juce::File initialFile;
+    std::unique_ptr<juce::FileChooser> nativeChooser;
+    std::unique_ptr<juce::WildcardFileFilter> filter;
+    std::unique_ptr<juce::FileBrowserComponent> browser;
+    std::unique_ptr<Box> box;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileDialog)
+};
+
+class FileDialog::Box final : public juce::FileChooserDialogBox
+{
+public:
+    Box (const juce::String& title, juce::FileBrowserComponent& browser, bool warnAboutOverwriting);
+
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void userTriedToCloseWindow() override;
+
+private:
+    static bool askApplicationToQuit();
+};
+
+} // namespace tw
