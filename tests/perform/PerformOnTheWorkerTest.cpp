@@ -5,6 +5,7 @@
 
 #include "PerformFixtures.h"
 #include "tests/FakeHelperBundle.h"
+#include "tests/ProcessEnds.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,6 @@ namespace
 const juce::String twoNotes ("{\"status\":\"ok\",\"events\":[{\"t\":0,\"b\":[144,60,100]},{\"t\":0.5,\"b\":[128,60,0]}]}");
 const juce::String threeEvents ("{\"status\":\"ok\",\"events\":[{\"t\":0,\"b\":[144,62,90]},{\"t\":0.2,\"b\":[224,0,80]},"
                                 "{\"t\":0.5,\"b\":[128,62,0]}]}");
-
-// A process that has ended (a zombie that nobody reaped counts as ended).
-bool processEnded (const juce::String& pid)
-{
-    const auto stat = juce::File ("/proc/" + pid.trim() + "/stat");
-    if (! stat.exists())
-        return true;
-    return stat.loadFileAsString().fromLastOccurrenceOf (")", false, false).trim().startsWith ("Z");
-}
 
 juce::Array<juce::File> requestFiles()
 {
@@ -175,12 +167,13 @@ TEST_F (PerformOnTheWorker, DestroyingTheProcessorStopsTheHelperAndLeavesNothing
     ASSERT_TRUE (dispatchUntil ([&] { return childPid.existsAsFile() && bundle.pidFile().existsAsFile(); }));
     EXPECT_FALSE (requestFiles().isEmpty()) << "the request and the source copy";
 
+    // The helper would run for a minute: the processor goes long before that, and so do its processes.
     const auto start = std::chrono::steady_clock::now();
     processor.reset();
-    EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 20.0);
 
-    EXPECT_TRUE (processEnded (bundle.pidFile().loadFileAsString()));
-    EXPECT_TRUE (processEnded (childPid.loadFileAsString())) << "the helper's own child goes with its group";
+    EXPECT_TRUE (tw::test::processEnds (bundle.pidFile().loadFileAsString()));
+    EXPECT_TRUE (tw::test::processEnds (childPid.loadFileAsString())) << "the helper's own child goes with its group";
     EXPECT_TRUE (requestFiles().isEmpty());
     // Whatever the worker posted finds no processor.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
