@@ -138,6 +138,39 @@ TEST_F (PerformOnTheWorker, TheLoopRunsAndCommandsAreRefusedUntilTheResultIsInst
     EXPECT_EQ (processor->workflow.performedFingerprint, settingsBefore);
 }
 
+// The performance stands for the tempo its request was written at: a tempo that changes while the
+// helper runs (the host's in a plug-in, the manual one in the program) leaves the result stale.
+TEST_F (PerformOnTheWorker, ATempoChangedWhileTheHelperRunsLeavesTheResultStale)
+{
+    const std::pair<const char*, std::function<void (double)>> tempoSources[] = {
+        { "host", [this] (double bpm) { processor->hostBpm.store (bpm); processor->hostBpmKnown.store (true); } },
+        { "manual", [this] (double bpm) { processor->appTempoActive = true; processor->appTempoKnown = true;
+                                          processor->appTempoBpm = bpm; } },
+    };
+    for (auto& [name, setTempo] : tempoSources)
+    {
+        SCOPED_TRACE (name);
+        bundle.go().deleteFile();
+        bundle.pidFile().deleteFile();
+        bundle.answerWhenReleased (twoNotes);
+        setTempo (100.0);
+        ASSERT_EQ (processor->perform ("standard"), "");
+        ASSERT_TRUE (dispatchUntil ([&] { return bundle.pidFile().exists(); }));
+
+        setTempo (90.0);
+        processor->refreshTempo(); // as an editor's refresh does
+        bundle.go().create();
+        ASSERT_TRUE (dispatchUntil ([&] { return ! processor->isPerforming(); }));
+        ASSERT_EQ (processor->lastPerformResult, "");
+        EXPECT_EQ (processor->workflow.state, tw::PerformanceReady);
+        EXPECT_FALSE (processor->workflow.performanceIsCurrent());
+
+        setTempo (100.0);
+        processor->refreshTempo();
+        EXPECT_TRUE (processor->workflow.performanceIsCurrent());
+    }
+}
+
 TEST_F (PerformOnTheWorker, AFailureArrivesAsTheResultWithItsTexts)
 {
     bundle.answerWhenReleased ("{\"status\":\"failed\",\"code\":\"engine_crash_2\",\"message\":\"boom\"}");
