@@ -14,6 +14,8 @@ namespace tw::test
 // generous bound fails it.
 inline bool processEnds (const juce::String& pid, std::chrono::seconds bound = std::chrono::seconds (30))
 {
+    if (pid.trim().isEmpty() || ! pid.trim().containsOnly ("0123456789"))
+        return false;
     const auto stat = juce::File ("/proc/" + pid.trim() + "/stat");
     const auto end = std::chrono::steady_clock::now() + bound;
     for (;;)

@@ -4,6 +4,7 @@
 #include "processor/source/PrivateTempFolder.h"
 
 #include "PerformFixtures.h"
+#include "tests/DispatchUntil.h"
 #include "tests/FakeHelperBundle.h"
 #include "tests/ProcessEnds.h"
 
@@ -47,19 +48,6 @@ protected:
         tw::test::writeMelody (melody, 4);
         ASSERT_EQ (processor->importSource (melody), "");
     }
-
-    // Runs the message loop until done holds; false when it did not within a minute.
-    static bool dispatchUntil (const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-        while (! done())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-        return true;
-    }
 };
 } // namespace
 
@@ -83,7 +71,7 @@ TEST_F (PerformOnTheWorker, TheLoopRunsAndCommandsAreRefusedUntilTheResultIsInst
     // A 10 ms timer keeps firing while the helper waits to be released.
     Ticker ticker;
     ticker.startTimer (10);
-    ASSERT_TRUE (dispatchUntil ([&] { return ticker.ticks >= 10 && bundle.pidFile().exists(); }));
+    ASSERT_TRUE (tw::test::dispatchUntil ([&] { return ticker.ticks >= 10 && bundle.pidFile().exists(); }));
     ticker.stopTimer();
     EXPECT_TRUE (processor->isPerforming());
 
@@ -123,7 +111,7 @@ TEST_F (PerformOnTheWorker, TheLoopRunsAndCommandsAreRefusedUntilTheResultIsInst
     EXPECT_TRUE (finished.isEmpty());
 
     bundle.go().create();
-    ASSERT_TRUE (dispatchUntil ([&] { return ! processor->isPerforming(); }));
+    ASSERT_TRUE (tw::test::dispatchUntil ([&] { return ! processor->isPerforming(); }));
     EXPECT_EQ (finished, juce::StringArray { "" });
     EXPECT_EQ (processor->workflow.state, tw::PerformanceReady);
     EXPECT_EQ (processor->schedule->events.size(), 3u);
@@ -155,12 +143,12 @@ TEST_F (PerformOnTheWorker, ATempoChangedWhileTheHelperRunsLeavesTheResultStale)
         bundle.answerWhenReleased (twoNotes);
         setTempo (100.0);
         ASSERT_EQ (processor->perform ("standard"), "");
-        ASSERT_TRUE (dispatchUntil ([&] { return bundle.pidFile().exists(); }));
+        ASSERT_TRUE (tw::test::dispatchUntil ([&] { return bundle.pidFile().exists(); }));
 
         setTempo (90.0);
         processor->refreshTempo(); // as an editor's refresh does
         bundle.go().create();
-        ASSERT_TRUE (dispatchUntil ([&] { return ! processor->isPerforming(); }));
+        ASSERT_TRUE (tw::test::dispatchUntil ([&] { return ! processor->isPerforming(); }));
         ASSERT_EQ (processor->lastPerformResult, "");
         EXPECT_EQ (processor->workflow.state, tw::PerformanceReady);
         EXPECT_FALSE (processor->workflow.performanceIsCurrent());
@@ -180,7 +168,7 @@ TEST_F (PerformOnTheWorker, AFailureArrivesAsTheResultWithItsTexts)
         << "a started Perform is logged once its result is in";
 
     bundle.go().create();
-    ASSERT_TRUE (dispatchUntil ([&] { return ! processor->isPerforming(); }));
+    ASSERT_TRUE (tw::test::dispatchUntil ([&] { return ! processor->isPerforming(); }));
     EXPECT_EQ (processor->lastPerformResult, "boom");
     EXPECT_EQ (processor->performsFinished, 1);
     EXPECT_EQ (processor->workflow.state, tw::Error);
@@ -197,7 +185,11 @@ TEST_F (PerformOnTheWorker, DestroyingTheProcessorStopsTheHelperAndLeavesNothing
     bundle.answer ("sleep 60 &\necho $! > '" + childPid.getFullPathName() + "'\n"
                    "echo $$ > '" + bundle.pidFile().getFullPathName() + "'\nwait");
     ASSERT_EQ (processor->perform ("standard"), "");
-    ASSERT_TRUE (dispatchUntil ([&] { return childPid.existsAsFile() && bundle.pidFile().existsAsFile(); }));
+    // A file is there as soon as the shell opens it, before its id is written.
+    ASSERT_TRUE (tw::test::dispatchUntil ([&]
+    {
+        return childPid.loadFileAsString().endsWithChar ('\n') && bundle.pidFile().loadFileAsString().endsWithChar ('\n');
+    }));
     EXPECT_FALSE (requestFiles().isEmpty()) << "the request and the source copy";
 
     // The helper would run for a minute: the processor goes long before that, and so do its processes.
