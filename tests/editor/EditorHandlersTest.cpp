@@ -278,7 +278,7 @@ TEST_F (Handlers, PerformAndSendTakeAMoveThatWaitsForItsPaint)
     auto& slider = *binding ("velocity_variance").slider;
     slider.mouseDown (mouseAt (slider, 0.0f, 10.0f));
     tapCentre (editor->workflowBar.performButton);
-    pump (400);
+    EXPECT_TRUE (tw::test::dispatchUntil ([&] { return host.count ("perform") > 0; }));
     EXPECT_EQ (host.calls.joinIntoString (","), "applySelection,perform");
 
     host.ready = true;
