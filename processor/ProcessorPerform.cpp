@@ -22,11 +22,15 @@ juce::String Zn4RecordProcessor::perform (const juce::String& midiMode, PerformF
 {
     refreshTempo();
 
+    if (appTempoActive && appTempoBlocker.isNotEmpty())
+        return appTempoBlocker;
+
+    // Every refusal comes before the re-import below, which replaces the source copy in use.
+    if (auto blocked = workflow.performBlockedReason(); blocked.isNotEmpty())
+        return blocked;
+
     if (appTempoActive)
     {
-        if (appTempoBlocker.isNotEmpty())
-            return appTempoBlocker;
-
         if (originalSourcePath.isNotEmpty() && importTempoKnown != tempoKnown)
         {
             const bool reimported = juce::File::isAbsolutePath (originalSourcePath)

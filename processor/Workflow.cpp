@@ -74,6 +74,8 @@ StepResult Workflow::beginPerform()
 {
     if (state != SourceReady && state != PerformanceReady)
         return StepResult::refused (performBlockedReason());
+    // The request is written from these settings; the tempo may change while the helper runs.
+    requestedFingerprint = fingerprint();
     state = Processing;
     return StepResult::accepted();
 }
@@ -82,7 +84,7 @@ StepResult Workflow::finishPerform()
 {
     if (state != Processing)
         return StepResult::refused ("No performance is running.");
-    performedFingerprint = fingerprint();
+    performedFingerprint = requestedFingerprint;
     state = PerformanceReady;
     return StepResult::accepted();
 }

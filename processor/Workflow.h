@@ -35,6 +35,7 @@ struct Workflow
     int state = NoSource;
     juce::StringPairArray settings { true }; // holds "config": the settings key of the selection
     juce::String performedFingerprint;
+    juce::String requestedFingerprint; // the settings a running Perform was asked for
     juce::String errorMessage;
     juce::String tempoText { "none" };
     int sourceRevision = 0;

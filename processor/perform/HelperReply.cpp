@@ -1,4 +1,5 @@
 #include "processor/perform/HelperReply.h"
+#include "processor/perform/StopCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -429,7 +430,7 @@ juce::StringArray engineDiagnosticMessages (const juce::var& reply)
     return lines;
 }
 
-std::unique_ptr<zn3::Schedule> readOriginalEvents (const juce::var& reply, bool mpe)
+std::unique_ptr<zn3::Schedule> readOriginalEvents (const juce::var& reply, bool mpe, const std::atomic<bool>* stop)
 {
     if (! isJsonObject (reply))
         return nullptr;
@@ -446,9 +447,11 @@ std::unique_ptr<zn3::Schedule> readOriginalEvents (const juce::var& reply, bool 
     // One text for each kind, shared by every event rather than made for each.
     const juce::String onKind ("original note_on"), offKind ("original note_off");
 
-    for (const auto& element : *notes)
+    for (int i = 0; i < notes->size(); ++i)
     {
-        const auto* values = element.getArray();
+        if (stopAskedAt (stop, (std::size_t) i))
+            return nullptr;
+        const auto* values = notes->getReference (i).getArray();
         if (values == nullptr || values->size() < 4)
             continue;
 

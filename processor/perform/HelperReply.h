@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <memory>
 
 namespace tw
@@ -74,7 +75,8 @@ juce::String engineDiagnosticCode (const juce::String& kind);
 // The lines to log under "engine" for the reply's "diagnostics": at most eight, then a count.
 juce::StringArray engineDiagnosticMessages (const juce::var& reply);
 
-// The source's own notes as a playable list (channel 1, or 2 for MPE); null without source notes.
-std::unique_ptr<zn3::Schedule> readOriginalEvents (const juce::var& reply, bool mpe);
+// The source's own notes as a playable list (channel 1, or 2 for MPE); null without source notes,
+// and when a raised stop ended the reading.
+std::unique_ptr<zn3::Schedule> readOriginalEvents (const juce::var& reply, bool mpe, const std::atomic<bool>* stop = nullptr);
 
 } // namespace tw

@@ -42,10 +42,11 @@ namespace
     void readAcceptedReply (const PerformRequest& request, juce::var& reply, std::unique_ptr<zn3::Schedule> performed,
                             PerformOutcome& outcome, PerformStop& stop)
     {
+        const auto* stopFlag = &stop.requestFlag();
         std::optional<PerformanceView> view;
         if (performed != nullptr)
         {
-            view = readPerformanceView (performed->events, reply, request.tempoBpm, request.beatsPerBar);
+            view = readPerformanceView (performed->events, reply, request.tempoBpm, request.beatsPerBar, stopFlag);
             sortByTime (*performed);
         }
         else
@@ -70,7 +71,7 @@ namespace
         // The view is built from the events as the pass left them.
         const bool rewritten = outcome.exactPass.ran && outcome.exactPass.status == "APPLIED";
         if (rewritten && view.has_value())
-            view = readPerformanceView (performed->events, reply, request.tempoBpm, request.beatsPerBar);
+            view = readPerformanceView (performed->events, reply, request.tempoBpm, request.beatsPerBar, stopFlag);
         else if (rewritten)
             if (auto* object = reply.getDynamicObject())
                 object->setProperty ("events", scheduleAsReplyEvents (*performed));
@@ -93,7 +94,7 @@ namespace
 
         outcome.view = view.has_value() ? std::move (*view) : readPerformanceView (reply, request.tempoBpm, request.beatsPerBar);
         outcome.engineLines = engineDiagnosticMessages (reply);
-        outcome.originalEvents = readOriginalEvents (reply, request.midiMode == "mpe");
+        outcome.originalEvents = readOriginalEvents (reply, request.midiMode == "mpe", stopFlag);
         outcome.schedule = std::move (performed);
     }
 }
@@ -147,8 +148,13 @@ PerformOutcome runPerformJob (const PerformRequest& request, PerformStop& stop)
     juce::var reply;
     juce::String refusal;
     auto performed = std::make_unique<zn3::Schedule>();
-    if (! readReplyInOnePass (run.output.data(), run.output.size(), *performed, reply))
+    if (! readReplyInOnePass (run.output.data(), run.output.size(), *performed, reply, &stop.requestFlag()))
     {
+        if (stop.requested())
+        {
+            outcome.stopped = true;
+            return outcome;
+        }
         performed.reset();
         parseReply (run.output.data(), run.output.size(), reply, &refusal);
     }

@@ -1,7 +1,9 @@
 #include "processor/perform/ReplyReader.h"
 
 #include "processor/perform/HelperReply.h"
+#include "processor/perform/StopCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -299,11 +301,13 @@ namespace
         return true;
     }
 
-    bool readEventArray (Scanner& in, std::vector<zn3::Schedule::Event>& events)
+    bool readEventArray (Scanner& in, std::vector<zn3::Schedule::Event>& events, const std::atomic<bool>* stop)
     {
         Kinds kinds;
         return in.container ('[', ']', [&]
         {
+            if (stopAskedAt (stop, events.size()))
+                return false;
             zn3::Schedule::Event event;
             if (! readEvent (in, kinds, event))
                 return false;
@@ -311,14 +315,36 @@ namespace
             return true;
         });
     }
+
+    // What juce::CharPointer_UTF8::isValidString answers for the whole text, a megabyte at a time so
+    // that a stop is seen between pieces. A piece ends before a byte below 0x80: in valid text such a
+    // byte always begins a sequence of its own, so no sequence is split and every piece answers as
+    // its part of the whole does.
+    bool isValidUtf8 (const char* bytes, std::size_t size, const std::atomic<bool>* stop)
+    {
+        constexpr std::size_t piece = 1 << 20;
+        for (std::size_t start = 0; start < size;)
+        {
+            auto end = std::min (size, start + piece);
+            while (end < size && (unsigned char) bytes[end] >= 0x80)
+                ++end;
+            if (! juce::CharPointer_UTF8::isValidString (bytes + start, (int) (end - start)))
+                return false;
+            if (end < size && stop != nullptr && stop->load (std::memory_order_relaxed))
+                return false;
+            start = end;
+        }
+        return true;
+    }
 }
 
-bool readReplyInOnePass (const char* bytes, std::size_t size, zn3::Schedule& schedule, juce::var& rest)
+bool readReplyInOnePass (const char* bytes, std::size_t size, zn3::Schedule& schedule, juce::var& rest,
+                         const std::atomic<bool>* stop)
 {
     schedule.events.clear();
     rest = juce::var();
     if (size > (std::size_t) std::numeric_limits<int>::max() || std::memchr (bytes, 0, size) != nullptr
-        || ! juce::CharPointer_UTF8::isValidString (bytes, (int) size))
+        || ! isValidUtf8 (bytes, size, stop))
         return false;
 
     Scanner in (bytes, bytes + size);
@@ -342,7 +368,7 @@ bool readReplyInOnePass (const char* bytes, std::size_t size, zn3::Schedule& sch
             if (seenEvents || ! in.peekIs ('['))
                 return false;
             seenEvents = true;
-            return readEventArray (in, schedule.events);
+            return readEventArray (in, schedule.events, stop);
         }
         if (! in.skipValue())
             return false;
@@ -357,6 +383,8 @@ bool readReplyInOnePass (const char* bytes, std::size_t size, zn3::Schedule& sch
         return false;
 
     others << "}";
+    if (stop != nullptr && stop->load (std::memory_order_relaxed))
+        return false;
     if (! parseReply (static_cast<const char*> (others.getData()), others.getDataSize(), rest) || ! isJsonObject (rest))
         return false;
 

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cstddef>
 
 namespace tw
@@ -17,6 +18,9 @@ namespace tw
 // within the nesting and number limits, with an "events" array whose every event is accepted. For
 // anything else (a refusal to word, an unusual spelling) it returns false, and the caller reads the
 // reply the full way, which gives the same result and every refusal text.
-bool readReplyInOnePass (const char* bytes, std::size_t size, zn3::Schedule& events, juce::var& rest);
+//
+// A raised stop ends the reading within stopCheckStride events (or a megabyte of text) with false.
+bool readReplyInOnePass (const char* bytes, std::size_t size, zn3::Schedule& events, juce::var& rest,
+                         const std::atomic<bool>* stop = nullptr);
 
 } // namespace tw

@@ -19,6 +19,7 @@ namespace
 {
     const juce::String unreadable ("That file could not be read as MIDI.");
     const juce::String tooLarge ("That file is too large to import (more than 8 MB).");
+    const juce::String unreadableTempo ("That file's tempo could not be read.");
 
     // The file is judged on the opened descriptor, so what is read is what was checked: a name
     // checked first could be swapped for another in between. A link to /dev/zero would never end
@@ -127,6 +128,20 @@ namespace
         if (eventCount > mostEvents)
             return "That file holds too many events to import (more than " + juce::String (mostEvents) + ").";
         return {};
+    }
+
+    // A tempo of 0 microseconds per quarter note puts every later tick at one instant: the notes
+    // would collapse onto it when read in seconds, and so would the timing the exact pass and
+    // export take from the file. A tempo event cut short of its three bytes would be read from
+    // whatever follows it in memory. Only files that count ticks per quarter note are timed by tempo.
+    bool isUnreadableTempo (const juce::MidiMessage& m)
+    {
+        if (! MessageTest::isTempo (m))
+            return false;
+        if (m.getMetaEventLength() < 3)
+            return true;
+        const auto* value = m.getMetaEventData();
+        return value[0] == 0 && value[1] == 0 && value[2] == 0;
     }
 
     struct Merged
@@ -331,7 +346,14 @@ juce::String readMidiData (const void* data, size_t size, juce::MidiFile& midi)
     int events = 0;
     for (int t = 0; t < midi.getNumTracks(); ++t)
         events += midi.getTrack (t)->getNumEvents();
-    return checkRead (midi.getTimeFormat(), events);
+    if (auto problem = checkRead (midi.getTimeFormat(), events); problem.isNotEmpty())
+        return problem;
+    if (midi.getTimeFormat() > 0)
+        for (int t = 0; t < midi.getNumTracks(); ++t)
+            for (const auto* event : *midi.getTrack (t))
+                if (isUnreadableTempo (event->message))
+                    return unreadableTempo;
+    return {};
 }
 
 juce::String readMidiFile (const juce::File& file, juce::MidiFile& midi)
@@ -398,6 +420,12 @@ Imported importData (const void* data, size_t size, const Timing& timing)
     imported.originalTimeFormat = picked.timeFormat;
     if (picked.timeFormat > 0)
         imported.originalTempoEvents = timingEventsOf (picked);
+    if (std::any_of (imported.originalTempoEvents.begin(), imported.originalTempoEvents.end(), isUnreadableTempo))
+    {
+        Imported refused;
+        refused.error = unreadableTempo;
+        return refused;
+    }
 
     auto merged = mergeNotes (picked, timing);
     imported.error = merged.error;

@@ -40,7 +40,8 @@ namespace SourceImport
     };
 
     // Reads a file whole, refusing what is not a regular file, not MIDI, too large or has a time
-    // base that cannot be turned into seconds. Returns the error text, empty on success.
+    // base or a tempo (zero, or cut short) that cannot be turned into seconds. Returns the error text, empty on
+    // success.
     juce::String readMidiFile (const juce::File& file, juce::MidiFile& midi);
     juce::String readMidiData (const void* data, size_t size, juce::MidiFile& midi);
 

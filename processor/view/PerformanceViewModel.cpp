@@ -2,6 +2,7 @@
 
 #include "processor/view/BendRanges.h"
 #include "processor/perform/HelperReply.h"
+#include "processor/perform/StopCheck.h"
 
 #include <algorithm>
 #include <array>
@@ -70,12 +71,15 @@ namespace
     }
 
     // The same checks as readViewEvent, so that both sources give one view for the same events.
-    EventSource eventsOf (const std::vector<zn3::Schedule::Event>& events)
+    EventSource eventsOf (const std::vector<zn3::Schedule::Event>& events, const std::atomic<bool>* stop)
     {
-        return [&events] (const EventVisitor& visit)
+        return [&events, stop] (const EventVisitor& visit)
         {
-            for (const auto& scheduled : events)
+            for (std::size_t i = 0; i < events.size(); ++i)
             {
+                if (stopAskedAt (stop, i))
+                    return;
+                const auto& scheduled = events[i];
                 if (scheduled.length < 1 || scheduled.length > 3 || ! std::isfinite (scheduled.seconds)
                     || std::abs (scheduled.seconds) > longestEventSeconds || scheduled.bytes[0] < 128)
                     continue;
@@ -149,7 +153,7 @@ namespace
         });
     }
 
-    std::vector<SourceNote> captureSourceNotes (const juce::var& reply)
+    std::vector<SourceNote> captureSourceNotes (const juce::var& reply, const std::atomic<bool>* stop)
     {
         std::vector<SourceNote> notes;
         const auto& capture = replyMember (reply, replyKeys::capture);
@@ -165,9 +169,11 @@ namespace
             return std::isnan (number) ? lowest : (int) juce::jlimit ((double) lowest, (double) highest, number);
         };
 
-        for (const auto& element : *list)
+        for (int i = 0; i < list->size(); ++i)
         {
-            const auto* values = element.getArray();
+            if (stopAskedAt (stop, (std::size_t) i))
+                break;
+            const auto* values = list->getReference (i).getArray();
             if (values == nullptr || values->size() < 5)
                 continue;
             auto start = replyNumber (values->getReference (0));
@@ -225,11 +231,12 @@ namespace
 
 namespace
 {
-    PerformanceView viewOf (const EventSource& events, const juce::var& reply, double tempoBpm, int beatsPerBar)
+    PerformanceView viewOf (const EventSource& events, const juce::var& reply, double tempoBpm, int beatsPerBar,
+                            const std::atomic<bool>* stop)
     {
         PerformanceView view;
         pairPerformedNotes (events, view.performedNotes, view.bendPoints);
-        view.sourceNotes = captureSourceNotes (reply);
+        view.sourceNotes = captureSourceNotes (reply, stop);
         scale (view.bendPoints, std::max (2.0, largestMagnitude (view.bendPoints)));
         view.beatsPerSecond = tempoBpm / 60.0;
         view.beatsPerBar = beatsPerBar;
@@ -246,13 +253,13 @@ namespace
 
 PerformanceView readPerformanceView (const juce::var& reply, double tempoBpm, int beatsPerBar)
 {
-    return viewOf (eventsOf (reply), reply, tempoBpm, beatsPerBar);
+    return viewOf (eventsOf (reply), reply, tempoBpm, beatsPerBar, nullptr);
 }
 
 PerformanceView readPerformanceView (const std::vector<zn3::Schedule::Event>& events, const juce::var& reply,
-                                     double tempoBpm, int beatsPerBar)
+                                     double tempoBpm, int beatsPerBar, const std::atomic<bool>* stop)
 {
-    return viewOf (eventsOf (events), reply, tempoBpm, beatsPerBar);
+    return viewOf (eventsOf (events, stop), reply, tempoBpm, beatsPerBar, stop);
 }
 
 void installPerformanceView (PerformanceView&& view, RollModel& roll, ExpressionLanes& lanes)

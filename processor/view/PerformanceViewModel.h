@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+
 namespace tw
 {
 
@@ -24,9 +26,10 @@ struct PerformanceView
 // lanes from an accepted reply. Never fails: events it cannot use are passed over.
 PerformanceView readPerformanceView (const juce::var& reply, double tempoBpm, int beatsPerBar);
 // The same from the reply's events already read into a list (in the reply's order); the source
-// notes still come from the reply's "capture".
+// notes still come from the reply's "capture". A raised stop ends the reading within
+// stopCheckStride events or notes, with the view only partly built.
 PerformanceView readPerformanceView (const std::vector<zn3::Schedule::Event>& events, const juce::var& reply,
-                                     double tempoBpm, int beatsPerBar);
+                                     double tempoBpm, int beatsPerBar, const std::atomic<bool>* stop = nullptr);
 
 // Moves the view into the records. The roll's view fields stay, except a hovered-note index that
 // no longer points into the source notes; the lanes' revision moves on.

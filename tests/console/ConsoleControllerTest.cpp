@@ -1,4 +1,5 @@
 #include "ConsoleFakeHost.h"
+#include "tests/DispatchUntil.h"
 
 #include "console/control/ConsoleHotspot.h"
 
@@ -518,6 +519,7 @@ TEST (ConsoleActions, PerformWaitsForThePaintAndRunsOnce)
 
     c.painted();
     c.painted();
+    EXPECT_TRUE (tw::test::dispatchUntil ([&] { return f.host.performs > 0; }));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (f.host.performs, 1);
     EXPECT_FALSE (c.performPending);
@@ -525,8 +527,8 @@ TEST (ConsoleActions, PerformWaitsForThePaintAndRunsOnce)
 
     // Without a paint, the timer starts it; a controller gone by then does nothing.
     c.pressButton (perform);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
-    EXPECT_EQ (f.host.performs, 2);
+    EXPECT_EQ (f.host.performs, 1);
+    EXPECT_TRUE (tw::test::dispatchUntil ([&] { return f.host.performs == 2; }));
 
     {
         ControllerFixture gone;

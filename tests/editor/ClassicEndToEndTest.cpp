@@ -74,11 +74,10 @@ const juce::Array<int>& twelve = twelvePitches();
 TEST_F (ClassicEndToEnd, ImportPerformAndSendThroughTheEditor)
 {
     ASSERT_EQ (processor->importSource (melody ("melody.mid", twelve)), "");
-    tick();
     auto& bar = editor().workflowBar;
+    ASSERT_TRUE (waitFor ([&bar] { return bar.performButton.isEnabled(); }, 60)) << "the editor's timer takes the source";
     EXPECT_EQ (editor().rollView.model->sourceNotes.size(), 12u);
     EXPECT_TRUE (bar.statusLine.startsWith ("12 source notes")) << bar.statusLine;
-    ASSERT_TRUE (bar.performButton.isEnabled());
 
     tapCentre (bar.performButton);
     EXPECT_EQ (bar.performButton.caption, "Performing...");
@@ -165,9 +164,9 @@ TEST_F (ClassicEndToEnd, ModulationReadoutFollowsTheHostParameter)
 TEST_F (ClassicEndToEnd, NewSourceClearsThePerformedFigures)
 {
     ASSERT_EQ (processor->importSource (melody ("first.mid", twelve)), "");
-    tick();
     auto& bar = editor().workflowBar;
     auto& drawer = *editor().controlColumn.drawer;
+    ASSERT_TRUE (waitFor ([&bar] { return bar.performButton.isEnabled(); }, 60)) << "the editor's timer takes the source";
     tapCentre (bar.performButton);
     ASSERT_TRUE (waitFor ([this] { return processor->workflow.state == tw::PerformanceReady && ! editor().performPending; }, 120));
     tick();

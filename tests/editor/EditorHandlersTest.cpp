@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "tests/DispatchUntil.h"
 #include "FakeEditorHost.h"
 
 #include "editor/shell/TwEditor.h"
@@ -96,7 +97,7 @@ TEST_F (Handlers, PerformWaitsForThePaintOrThreeHundredMilliseconds)
 
     // Painting "Performing..." lets the next turn of the message loop run it, well before 300 ms.
     paintedImage (perform);
-    pump (60);
+    EXPECT_TRUE (tw::test::dispatchUntil ([&] { return host.count ("perform") > 0; }));
     EXPECT_EQ (host.count ("perform"), 1);
     EXPECT_EQ (perform.caption, "PERFORM");
     pump (400);
@@ -105,10 +106,8 @@ TEST_F (Handlers, PerformWaitsForThePaintOrThreeHundredMilliseconds)
     // Without a paint the timer runs it.
     host.performAnswer = "Payload incomplete.";
     tapCentre (perform);
-    pump (150);
     EXPECT_EQ (host.count ("perform"), 1);
-    pump (300);
-    EXPECT_EQ (host.count ("perform"), 2);
+    EXPECT_TRUE (tw::test::dispatchUntil ([&] { return host.count ("perform") == 2; }));
     EXPECT_EQ (message(), "Payload incomplete.");
 }
 
@@ -345,7 +344,7 @@ TEST_F (Handlers, PerformAndSendTakeAMoveThatWaitsForItsPaint)
     auto& slider = *binding ("velocity_variance").slider;
     slider.mouseDown (mouseAt (slider, 0.0f, 10.0f));
     tapCentre (editor->workflowBar.performButton);
-    pump (400);
+    EXPECT_TRUE (tw::test::dispatchUntil ([&] { return host.count ("perform") > 0; }));
     EXPECT_EQ (host.calls.joinIntoString (","), "applySelection,perform");
 
     host.ready = true;

@@ -1,11 +1,17 @@
 #include "processor/perform/HelperReply.h"
 #include "processor/perform/ReplyReader.h"
+#include "processor/perform/StopCheck.h"
+#include "processor/view/PerformanceViewModel.h"
 #include "ReplyReadingsAgree.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -417,4 +423,77 @@ TEST (HelperReplyOnePass, ReadsWhatTheFullWayReadsOrLeavesItToIt)
         EXPECT_EQ (tw::test::oneAndFullReadingDiffer (c.reply, size), "");
         EXPECT_TRUE (rest["events"].isVoid()) << "the events are not kept as a var";
     }
+}
+
+// The text is checked for UTF-8 a megabyte at a time (so that a stop is seen between pieces), each
+// piece ending before an ASCII byte: the answer is the one for the whole text.
+TEST (HelperReplyOnePass, LongTextIsCheckedForUtf8AsAWhole)
+{
+    constexpr std::size_t piece = 1 << 20;
+    const std::string head = R"({"status":"ok","events":[],"note":")";
+    std::string reply = head + (head.size() % 2 == 0 ? "" : "x");
+    while (reply.size() < piece)
+        reply += "\xc3\xa9";
+    reply += std::string (100, 'x');
+    for (int i = 0; i < 1000; ++i)
+        reply += "\xc3\xa9";
+    reply += "\"}";
+    ASSERT_EQ (reply[piece], 'x') << "the first piece ends right after a letter";
+
+    zn3::Schedule events;
+    juce::var rest;
+    EXPECT_TRUE (tw::readReplyInOnePass (reply.data(), reply.size(), events, rest));
+    EXPECT_TRUE (rest["note"].toString().endsWithChar (0xe9));
+
+    const std::pair<const char*, std::vector<std::pair<std::size_t, char>>> broken[] = {
+        { "a lead byte cut off by the piece's end", { { piece - 2, 'x' }, { piece - 1, '\xc3' } } },
+        { "a continuation byte alone after it", { { piece + 1, '\xa9' } } },
+        { "a broken letter in the last piece", { { reply.size() - 3, 'y' } } },
+    };
+    for (auto& [name, changes] : broken)
+    {
+        auto text = reply;
+        for (auto [at, byte] : changes)
+            text[at] = byte;
+        EXPECT_FALSE (tw::readReplyInOnePass (text.data(), text.size(), events, rest)) << name;
+        EXPECT_FALSE (tw::parseReply (text.data(), text.size(), rest)) << name;
+    }
+}
+
+// A stop asked for while a long reply is read ends each reading loop within a stride of its steps,
+// whatever the reply's length: the reading, the roll notes and lanes, the source notes, the originals.
+TEST (HelperReplyOnePass, AStopEndsEveryLoopWithinAStride)
+{
+    constexpr int notes = 10000;
+    juce::MemoryOutputStream text;
+    text << R"({"status":"ok","events":[)";
+    for (int i = 0; i < notes; ++i)
+        text << (i > 0 ? "," : "") << R"({"t":)" << i * 0.25 << R"(,"b":[144,60,100]},{"t":)" << i * 0.25 + 0.125
+             << R"(,"b":[128,60,0]})";
+    text << R"(],"capture":{"source_notes":[)";
+    for (int i = 0; i < notes; ++i)
+        text << (i > 0 ? "," : "") << "[" << i * 0.25 << "," << i * 0.25 + 0.125 << ",60,100,0]";
+    text << "]}}";
+    const auto* bytes = static_cast<const char*> (text.getData());
+
+    std::atomic<bool> stop { false };
+    zn3::Schedule whole;
+    juce::var rest;
+    ASSERT_TRUE (tw::readReplyInOnePass (bytes, text.getDataSize(), whole, rest, &stop));
+    ASSERT_EQ (whole.events.size(), 2u * notes);
+    const auto view = tw::readPerformanceView (whole.events, rest, 120.0, 4, &stop);
+    ASSERT_EQ (view.performedNotes.size(), (std::size_t) notes);
+    ASSERT_EQ (view.sourceNotes.size(), (std::size_t) notes);
+    ASSERT_NE (tw::readOriginalEvents (rest, false, &stop), nullptr);
+
+    stop = true;
+    zn3::Schedule part;
+    juce::var partRest;
+    EXPECT_FALSE (tw::readReplyInOnePass (bytes, text.getDataSize(), part, partRest, &stop));
+    EXPECT_LE (part.events.size(), tw::stopCheckStride);
+    const auto stopped = tw::readPerformanceView (whole.events, rest, 120.0, 4, &stop);
+    EXPECT_LE (stopped.performedNotes.size(), tw::stopCheckStride);
+    EXPECT_LE (stopped.lanes.velocity.size(), tw::stopCheckStride);
+    EXPECT_LE (stopped.sourceNotes.size(), tw::stopCheckStride);
+    EXPECT_EQ (tw::readOriginalEvents (rest, false, &stop), nullptr);
 }

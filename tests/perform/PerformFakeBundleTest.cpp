@@ -308,6 +308,38 @@ TEST_F (PerformFakeBundleTest, RefusalsLeaveTheWorkflowAlone)
     EXPECT_FALSE (seenEnvelope().exists());
 }
 
+// A Perform the workflow refuses changes nothing first, not even where the tempo source changed since
+// import and an allowed Perform would replace the source copy by a new import.
+TEST_F (PerformFakeBundleTest, ARefusedPerformKeepsTheSourceItWouldReimport)
+{
+    answer ("printf '%s' '{\"status\":\"ok\",\"events\":[{\"t\":0,\"b\":[144,60,100]},{\"t\":0.5,\"b\":[128,60,0]}]}'");
+    ASSERT_EQ (performAndWait (*processor, "standard"), "");
+    ASSERT_FALSE (processor->importTempoKnown);
+    processor->appTempoActive = true;
+    processor->appTempoKnown = true;
+    processor->appTempoBpm = 100.0;
+    const juce::File source (processor->sourceFilePath);
+    const auto notes = processor->rollModel.sourceNotes.size();
+
+    for (auto state : { tw::NoSource, tw::Capturing, tw::Processing, tw::OutputArmed, tw::Outputting, tw::Error })
+    {
+        SCOPED_TRACE (tw::Workflow::stateName (state));
+        processor->workflow.state = state;
+        EXPECT_EQ (processor->perform ("standard"), processor->workflow.performBlockedReason());
+        EXPECT_EQ (processor->workflow.state, state);
+        EXPECT_EQ (processor->sourceFilePath, source.getFullPathName());
+        EXPECT_TRUE (source.existsAsFile());
+        EXPECT_FALSE (processor->importTempoKnown);
+        EXPECT_EQ (processor->rollModel.sourceNotes.size(), notes);
+        EXPECT_EQ (processor->rollModel.performedNotes.size(), 1u);
+    }
+
+    processor->workflow.state = tw::PerformanceReady;
+    ASSERT_EQ (performAndWait (*processor, "standard"), "");
+    EXPECT_TRUE (processor->importTempoKnown) << "allowed, it re-imports";
+    EXPECT_FALSE (source.exists());
+}
+
 TEST_F (PerformFakeBundleTest, AChangedTempoSourceReimportsOrRefuses)
 {
     processor->appTempoActive = true;

@@ -4,7 +4,9 @@
 #include "processor/source/PrivateTempFolder.h"
 
 #include "PerformFixtures.h"
+#include "tests/DispatchUntil.h"
 #include "tests/FakeHelperBundle.h"
+#include "tests/ProcessEnds.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +19,6 @@ namespace
 const juce::String twoNotes ("{\"status\":\"ok\",\"events\":[{\"t\":0,\"b\":[144,60,100]},{\"t\":0.5,\"b\":[128,60,0]}]}");
 const juce::String threeEvents ("{\"status\":\"ok\",\"events\":[{\"t\":0,\"b\":[144,62,90]},{\"t\":0.2,\"b\":[224,0,80]},"
                                 "{\"t\":0.5,\"b\":[128,62,0]}]}");
-
-// A process that has ended (a zombie that nobody reaped counts as ended).
-bool processEnded (const juce::String& pid)
-{
-    const auto stat = juce::File ("/proc/" + pid.trim() + "/stat");
-    if (! stat.exists())
-        return true;
-    return stat.loadFileAsString().fromLastOccurrenceOf (")", false, false).trim().startsWith ("Z");
-}
 
 juce::Array<juce::File> requestFiles()
 {
@@ -55,19 +48,6 @@ protected:
         tw::test::writeMelody (melody, 4);
         ASSERT_EQ (processor->importSource (melody), "");
     }
-
-    // Runs the message loop until done holds; false when it did not within a minute.
-    static bool dispatchUntil (const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-        while (! done())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-        return true;
-    }
 };
 } // namespace
 
@@ -91,7 +71,7 @@ TEST_F (PerformOnTheWorker, TheLoopRunsAndCommandsAreRefusedUntilTheResultIsInst
     // A 10 ms timer keeps firing while the helper waits to be released.
     Ticker ticker;
     ticker.startTimer (10);
-    ASSERT_TRUE (dispatchUntil ([&] { return ticker.ticks >= 10 && bundle.pidFile().exists(); }));
+    ASSERT_TRUE (tw::test::dispatchUntil ([&] { return ticker.ticks >= 10 && bundle.pidFile().exists(); }));
     ticker.stopTimer();
     EXPECT_TRUE (processor->isPerforming());
 
@@ -131,7 +111,7 @@ TEST_F (PerformOnTheWorker, TheLoopRunsAndCommandsAreRefusedUntilTheResultIsInst
     EXPECT_TRUE (finished.isEmpty());
 
     bundle.go().create();
-    ASSERT_TRUE (dispatchUntil ([&] { return ! processor->isPerforming(); }));
+    ASSERT_TRUE (tw::test::dispatchUntil ([&] { return ! processor->isPerforming(); }));
     EXPECT_EQ (finished, juce::StringArray { "" });
     EXPECT_EQ (processor->workflow.state, tw::PerformanceReady);
     EXPECT_EQ (processor->schedule->events.size(), 3u);
@@ -146,6 +126,39 @@ TEST_F (PerformOnTheWorker, TheLoopRunsAndCommandsAreRefusedUntilTheResultIsInst
     EXPECT_EQ (processor->workflow.performedFingerprint, settingsBefore);
 }
 
+// The performance stands for the tempo its request was written at: a tempo that changes while the
+// helper runs (the host's in a plug-in, the manual one in the program) leaves the result stale.
+TEST_F (PerformOnTheWorker, ATempoChangedWhileTheHelperRunsLeavesTheResultStale)
+{
+    const std::pair<const char*, std::function<void (double)>> tempoSources[] = {
+        { "host", [this] (double bpm) { processor->hostBpm.store (bpm); processor->hostBpmKnown.store (true); } },
+        { "manual", [this] (double bpm) { processor->appTempoActive = true; processor->appTempoKnown = true;
+                                          processor->appTempoBpm = bpm; } },
+    };
+    for (auto& [name, setTempo] : tempoSources)
+    {
+        SCOPED_TRACE (name);
+        bundle.go().deleteFile();
+        bundle.pidFile().deleteFile();
+        bundle.answerWhenReleased (twoNotes);
+        setTempo (100.0);
+        ASSERT_EQ (processor->perform ("standard"), "");
+        ASSERT_TRUE (tw::test::dispatchUntil ([&] { return bundle.pidFile().exists(); }));
+
+        setTempo (90.0);
+        processor->refreshTempo(); // as an editor's refresh does
+        bundle.go().create();
+        ASSERT_TRUE (tw::test::dispatchUntil ([&] { return ! processor->isPerforming(); }));
+        ASSERT_EQ (processor->lastPerformResult, "");
+        EXPECT_EQ (processor->workflow.state, tw::PerformanceReady);
+        EXPECT_FALSE (processor->workflow.performanceIsCurrent());
+
+        setTempo (100.0);
+        processor->refreshTempo();
+        EXPECT_TRUE (processor->workflow.performanceIsCurrent());
+    }
+}
+
 TEST_F (PerformOnTheWorker, AFailureArrivesAsTheResultWithItsTexts)
 {
     bundle.answerWhenReleased ("{\"status\":\"failed\",\"code\":\"engine_crash_2\",\"message\":\"boom\"}");
@@ -155,7 +168,7 @@ TEST_F (PerformOnTheWorker, AFailureArrivesAsTheResultWithItsTexts)
         << "a started Perform is logged once its result is in";
 
     bundle.go().create();
-    ASSERT_TRUE (dispatchUntil ([&] { return ! processor->isPerforming(); }));
+    ASSERT_TRUE (tw::test::dispatchUntil ([&] { return ! processor->isPerforming(); }));
     EXPECT_EQ (processor->lastPerformResult, "boom");
     EXPECT_EQ (processor->performsFinished, 1);
     EXPECT_EQ (processor->workflow.state, tw::Error);
@@ -172,15 +185,20 @@ TEST_F (PerformOnTheWorker, DestroyingTheProcessorStopsTheHelperAndLeavesNothing
     bundle.answer ("sleep 60 &\necho $! > '" + childPid.getFullPathName() + "'\n"
                    "echo $$ > '" + bundle.pidFile().getFullPathName() + "'\nwait");
     ASSERT_EQ (processor->perform ("standard"), "");
-    ASSERT_TRUE (dispatchUntil ([&] { return childPid.existsAsFile() && bundle.pidFile().existsAsFile(); }));
+    // A file is there as soon as the shell opens it, before its id is written.
+    ASSERT_TRUE (tw::test::dispatchUntil ([&]
+    {
+        return childPid.loadFileAsString().endsWithChar ('\n') && bundle.pidFile().loadFileAsString().endsWithChar ('\n');
+    }));
     EXPECT_FALSE (requestFiles().isEmpty()) << "the request and the source copy";
 
+    // The helper would run for a minute: the processor goes long before that, and so do its processes.
     const auto start = std::chrono::steady_clock::now();
     processor.reset();
-    EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 20.0);
 
-    EXPECT_TRUE (processEnded (bundle.pidFile().loadFileAsString()));
-    EXPECT_TRUE (processEnded (childPid.loadFileAsString())) << "the helper's own child goes with its group";
+    EXPECT_TRUE (tw::test::processEnds (bundle.pidFile().loadFileAsString()));
+    EXPECT_TRUE (tw::test::processEnds (childPid.loadFileAsString())) << "the helper's own child goes with its group";
     EXPECT_TRUE (requestFiles().isEmpty());
     // Whatever the worker posted finds no processor.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);

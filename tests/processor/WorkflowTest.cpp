@@ -101,6 +101,14 @@ TEST (Workflow, PerformStoresAndClearsTheFingerprint)
     workflow.settings.set ("config", "instrument=synth_lead;style=fusion_lead;midi_mode=standard");
     EXPECT_TRUE (workflow.performanceIsCurrent());
 
+    // A tempo that changes while the helper runs leaves the performance made at the tempo it was asked for.
+    ASSERT_TRUE (workflow.beginPerform().ok);
+    workflow.tempoText = "90.0000";
+    ASSERT_TRUE (workflow.finishPerform().ok);
+    EXPECT_FALSE (workflow.performanceIsCurrent());
+    workflow.tempoText = "none";
+    EXPECT_TRUE (workflow.performanceIsCurrent());
+
     workflow.beginPerform();
     workflow.failPerform ("Helper failed to start.");
     EXPECT_EQ (workflow.state, tw::Error);

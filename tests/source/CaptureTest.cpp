@@ -296,6 +296,9 @@ TEST (CaptureHandOff, StoppingWhileBlocksRunNeverReadsSlotsBeingWritten)
             for (int i = 0; i < 8; ++i)
                 block.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), i);
             rig.processor.processBlock (buffer, block);
+            // Near a real block's pace: a message thread held up on a loaded machine would otherwise
+            // see the take reach its event limit before it stops it.
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
     });
 

@@ -167,6 +167,15 @@ TEST_F (ImportProcessor, FailedImportLeavesSourceAndPerformanceAsTheyWere)
 
     SmfTrack metaOnly;
     metaOnly.event (0, { 0xFF, 0x03, 0x01, 'x' }).end();
+    // Read in seconds (no project tempo here), every note after a zero tempo would fall on one instant;
+    // a tempo cut short of its three bytes would be read from whatever follows it.
+    SmfTrack zeroTempo, laterZeroTempo, shortTempo, notes;
+    zeroTempo.event (0, { 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00 }).end();
+    shortTempo.event (0, { 0xFF, 0x51, 0x02, 0x07, 0xA1 }).end();
+    laterZeroTempo.event (0, { 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20 }).event (960, { 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00 }).end();
+    for (int i = 0; i < 32; ++i)
+        notes.event (i == 0 ? 0 : 240, { 0x90, 60, 100 }).event (240, { 0x80, 60, 0 });
+    notes.end();
     // Nobody ever writes to it: reading it would block the message thread.
     const auto fifo = folder.getFile().getChildFile ("pipe.mid");
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
@@ -174,6 +183,10 @@ TEST_F (ImportProcessor, FailedImportLeavesSourceAndPerformanceAsTheyWere)
         { write ("notes.txt", juce::MemoryBlock ("not midi at all", 15)), "That file could not be read as MIDI." },
         { write ("empty.mid", juce::MemoryBlock()), "That file could not be read as MIDI." },
         { write ("names.mid", smfFile (0, 96, { metaOnly })), "That file carries no notes." },
+        { write ("zero-tempo.mid", smfFile (1, 480, { zeroTempo, notes })), "That file's tempo could not be read." },
+        { write ("later-zero-tempo.mid", smfFile (1, 480, { laterZeroTempo, notes })),
+          "That file's tempo could not be read." },
+        { write ("short-tempo.mid", smfFile (1, 480, { shortTempo, notes })), "That file's tempo could not be read." },
         { folder.getFile().getChildFile ("missing.mid"), "That file could not be read as MIDI." },
         { fifo, "That file cannot be imported: it is not a regular file." },
     };

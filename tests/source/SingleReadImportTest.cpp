@@ -72,6 +72,10 @@ namespace
                    .event (0, { 0xB0, 64, 0 }).event (0, { 0x80, 61, 0 }).event (0, { 0x90, 60, 70 }).event (240, { 0x80, 60, 0 }).end();
         SmfTrack truncatedEvent;
         truncatedEvent.event (0, { 0x90, 60, 100 }).event (10, { 0x80, 60 });
+        SmfTrack zeroTempo;
+        zeroTempo.event (0, { 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20 }).event (600, { 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00 }).end();
+        SmfTrack shortTempo;
+        shortTempo.event (0, { 0xFF, 0x51, 0x01, 0x07 }).end();
         SmfTrack shortMeta;
         shortMeta.event (0, { 0x90, 60, 100 }).event (10, { 0x80, 60, 0 }).event (0, { 0xFF, 0x51, 0x09, 0x07 });
 
@@ -94,6 +98,9 @@ namespace
             { "truncated last event", smfFile (0, 480, { truncatedEvent }) },
             { "meta longer than its track", smfFile (0, 480, { shortMeta }) },
             { "no notes", smfFile (0, 480, { conductor }) },
+            { "a tempo of zero", smfFile (1, 480, { zeroTempo, busy }) },
+            { "a tempo of zero in timecode", smfFile (1, 0xE728, { zeroTempo, busy }) },
+            { "a tempo cut short", smfFile (1, 480, { shortTempo, busy }) },
             { "zero time base", smfFile (0, 0, { busy }) },
             { "text", juce::MemoryBlock ("not a MIDI file", 15) },
             { "real-shaped piano", realShapedPianoFile() },
