@@ -38,13 +38,39 @@ SingleInstance::~SingleInstance()
         ::close (lockHandle);
 }
 
+namespace
+{
+bool lockedByAProcess (const juce::File& file)
+{
+    const int handle = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const bool locked = ::fcntl (handle, F_GETLK, &whole) == 0 && whole.l_type != F_UNLCK;
+    ::close (handle);
+    return locked;
+}
+} // namespace
+
 bool SingleInstance::acquire()
 {
     if (lockHandle >= 0)
         return true;
     folder.createDirectory();
-    const auto path = lockFile().getFullPathName();
-    const int handle = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int handle = ::open (lockFile().getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (handle < 0 && ! usersOwnLock)
+    {
+        // The machine's lock file was made by another user's copy and this user may not write it.
+        // While a copy holds it, that copy is running; otherwise this user's copies exclude each
+        // other through a lock (and a pipe) of their own, rather than never starting at all.
+        if (lockedByAProcess (lockFile()))
+            return false;
+        usersOwnLock = true;
+        name << "." << (int) ::getuid();
+        handle = ::open (lockFile().getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    }
     if (handle < 0)
         return false;
 

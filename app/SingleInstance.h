@@ -25,7 +25,9 @@ public:
     explicit SingleInstance (const juce::File& folder = lockFolder(), const juce::String& name = "Tarnwell");
     ~SingleInstance();
 
-    /** True when this process now holds the lock (or held it already). */
+    /** True when this process now holds the lock (or held it already). Where the machine's lock file
+        belongs to another user and cannot be opened, and no copy holds it, the lock and pipe are this
+        user's own ("<name>.<uid>"). */
     bool acquire();
 
     /** After a failed `acquire`: asks the running copy to come to the front. False when it could
@@ -43,6 +45,7 @@ private:
 
     juce::File folder;
     juce::String name;
+    bool usersOwnLock = false;
     int lockHandle = -1;
     int pipeRead = -1, pipeKeepOpen = -1;
     std::function<void()> asked;

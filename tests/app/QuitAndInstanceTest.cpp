@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 
 using tw_app::QuitSignals;
 using tw_app::SingleInstance;
@@ -113,5 +114,31 @@ TEST (SingleInstance, ALaterLaunchReachesTheRunningCopyThroughItsPipe)
     // The running copy takes its pipe away when it ends.
     EXPECT_FALSE (folder.getChildFile ("juceAppLock_Tarnwell.show").exists());
     EXPECT_FALSE (SingleInstance (folder).askRunningCopyToShow());
+    folder.deleteRecursively();
+}
+
+TEST (SingleInstance, AMachineLockThisUserCannotOpenGivesWayToALockOfTheUsersOwn)
+{
+    // Another user's lock file, which this user may not write, stands as a folder here: permissions
+    // do not bind a test run as root.
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto folder = ownFolder ("others-lock");
+    ASSERT_TRUE (folder.getChildFile ("juceAppLock_Tarnwell").createDirectory());
+    int shown = 0;
+    {
+        SingleInstance running (folder);
+        ASSERT_TRUE (running.acquire());
+        EXPECT_EQ (running.lockFile().getFileName(), "juceAppLock_Tarnwell." + juce::String ((int) ::getuid()));
+        EXPECT_TRUE (running.lockFile().existsAsFile());
+
+        running.listen ([&] { ++shown; });
+        EXPECT_TRUE (running.pipeFile().exists());
+        SingleInstance later (folder);
+        later.acquire(); // the same process may take its own lock again; only the names matter here
+        EXPECT_TRUE (later.askRunningCopyToShow());
+        pump();
+        EXPECT_EQ (shown, 1);
+    }
+    EXPECT_TRUE (folder.getChildFile ("juceAppLock_Tarnwell").isDirectory());
     folder.deleteRecursively();
 }
