@@ -130,6 +130,11 @@ TEST (FlatMidiFile, ReadsAndConvertsToSecondsExactlyAsJuce)
             EXPECT_EQ (timesOf (flat.tracks[t]), timesOf (reference.tracks[t])) << name << " track " << t;
         }
 
+        // JUCE reads a tempo cut short of its three bytes from whatever its message holds beyond them,
+        // so its seconds say nothing there; the import refuses such a file before it converts.
+        if (juce::String (name) == "a tempo cut short")
+            continue;
+
         expected.convertTimestampTicksToSeconds();
         flat.convertTicksToSeconds();
         reference = tw::FlatMidiFile::of (expected);
