@@ -12,10 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/program_helper.sh"
 tw_program_folder
 tw_way="$manager"
 
-if [ "$manager" = openbox ] && ! command -v openbox > /dev/null; then
-    echo "openbox is not installed: skipped"
-    exit 77
-fi
+tw_skip_without_manager "$manager"
 
 tw_own_display 1920x1080 || tw_fail "Xvfb did not start"
 tw_start_manager "$manager"

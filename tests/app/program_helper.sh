@@ -84,6 +84,15 @@ tw_fail()
     exit 1
 }
 
+# Ends the test as skipped (77) when the window manager it asks for is not installed.
+tw_skip_without_manager()
+{
+    if [ "$1" = openbox ] && ! command -v openbox > /dev/null; then
+        echo "openbox is not installed: skipped"
+        exit 77
+    fi
+}
+
 tw_start_manager()
 {
     local tenths=100

@@ -10,10 +10,7 @@ manager="$3"
 source "$(dirname "${BASH_SOURCE[0]}")/program_helper.sh"
 tw_program_folder
 
-if [ "$manager" = openbox ] && ! command -v openbox > /dev/null; then
-    echo "openbox is not installed: skipped"
-    exit 77
-fi
+tw_skip_without_manager "$manager"
 command -v xdotool > /dev/null || tw_fail "xdotool is not installed"
 
 tw_own_display || tw_fail "Xvfb did not start"
