@@ -200,9 +200,9 @@ void TwStandaloneWindow::handleAppMenuResult (int result)
 {
     if (result == quitMenuItem)
         closeButtonPressed();
-    else if (result == 2)
+    else if (result == saveStateMenuItem)
         askToSaveState();
-    else if (result == 3)
+    else if (result == loadStateMenuItem)
         askToLoadState();
     else if (result != 0)
         handleMenuResult (result);

@@ -26,7 +26,10 @@ bool isExportKey (const juce::KeyPress& key);
 using tw::isQuitKey;
 using tw::quitsTheProgram;
 
-/** The application menu's item that quits. */
+/** JUCE's own ids of the application menu's "Save current state..." and "Load a saved state...",
+    which the window handles itself, and the item that quits. */
+constexpr int saveStateMenuItem = 2;
+constexpr int loadStateMenuItem = 3;
 constexpr int quitMenuItem = 5;
 
 /** The program's main window: JUCE's standalone window with Tempo and Export in the title bar,
