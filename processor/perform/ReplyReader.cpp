@@ -330,7 +330,7 @@ namespace
                 ++end;
             if (! juce::CharPointer_UTF8::isValidString (bytes + start, (int) (end - start)))
                 return false;
-            if (end < size && stop != nullptr && stop->load (std::memory_order_relaxed))
+            if (end < size && stopAsked (stop))
                 return false;
             start = end;
         }
@@ -383,7 +383,7 @@ bool readReplyInOnePass (const char* bytes, std::size_t size, zn3::Schedule& sch
         return false;
 
     others << "}";
-    if (stop != nullptr && stop->load (std::memory_order_relaxed))
+    if (stopAsked (stop))
         return false;
     if (! parseReply (static_cast<const char*> (others.getData()), others.getDataSize(), rest) || ! isJsonObject (rest))
         return false;
