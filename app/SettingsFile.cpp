@@ -31,6 +31,37 @@ std::unique_ptr<juce::PropertiesFile> inMemoryOnly (juce::PropertiesFile::Option
     return std::make_unique<juce::PropertiesFile> (juce::File(), options);
 }
 
+// Moves `file` aside under the first free name of "<name>.unreadable", "<name> (2).unreadable", … and
+// returns where it went, or an invalid file with errno set. A copy kept on an earlier start is never
+// written over: the rename itself refuses a name that exists, so no other copy can slip in between.
+juce::File moveAside (const juce::File& file)
+{
+    for (int number = 1; number < 1000; ++number)
+    {
+        const auto kept = file.getSiblingFile (file.getFileName()
+                                               + (number > 1 ? " (" + juce::String (number) + ")" : juce::String())
+                                               + ".unreadable");
+        const auto from = file.getFullPathName(), to = kept.getFullPathName();
+        int result = ::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_NOREPLACE);
+        // A file system that cannot refuse in the rename itself gets the check just before it.
+        if (result != 0 && errno == EINVAL)
+        {
+            if (kept.exists() || kept.isSymbolicLink())
+            {
+                errno = EEXIST;
+                continue;
+            }
+            result = std::rename (from.toRawUTF8(), to.toRawUTF8());
+        }
+        if (result == 0)
+            return kept;
+        if (errno != EEXIST)
+            return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
 juce::String couldNotBeRead (const juce::File& file, const juce::String& readReason)
 {
     return "The settings file " + file.getFullPathName() + " could not be read"
@@ -85,8 +116,8 @@ OpenedSettings openSettings (const juce::File& file, const juce::PropertiesFile:
         {
             opened.settings.reset();
             // A rename needs no permission on the file itself, only on its folder.
-            const auto kept = file.getSiblingFile (file.getFileName() + ".unreadable");
-            if (std::rename (file.getFullPathName().toRawUTF8(), kept.getFullPathName().toRawUTF8()) != 0)
+            const auto kept = moveAside (file);
+            if (kept == juce::File())
                 return { inMemoryOnly (options), unkeptSettingsNotice (file, readReason, systemReason (errno)), false };
             opened.notice = keptSettingsNotice (file, readReason, kept);
         }

@@ -32,8 +32,8 @@ struct OpenedSettings
 };
 
 /** Opens the settings at `file` without ever writing over a file that could not be read: such a file
-    (one that cannot be opened, or holds no settings) is first moved aside as "<name>.unreadable",
-    replacing an earlier one; when that fails too, or `file` is a folder, the run keeps its settings
+    (one that cannot be opened, or holds no settings) is first moved aside as "<name>.unreadable", or
+    "<name> (2).unreadable" and so on when an earlier copy has that name; when that fails too, or `file` is a folder, the run keeps its settings
     in memory only. A file that cannot be opened is never handed to JUCE to read. */
 OpenedSettings openSettings (const juce::File& file, const juce::PropertiesFile::Options& options);
 

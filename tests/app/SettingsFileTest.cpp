@@ -35,15 +35,20 @@ TEST (SettingsFile, WhatCannotBeReadIsMovedAsideAndWhatCannotBeWrittenIsSaid)
 {
     // The cases a root user meets too; those that depend on permissions run through the program as
     // another user (program_settings).
-    const juce::String readNotKept ("The settings file $ could not be read; it was kept as Tarnwell.settings.unreadable "
-                                    "and the program started with default settings.");
+    const auto readNotKept = [] (const char* keptName)
+    {
+        return "The settings file $ could not be read; it was kept as " + juce::String (keptName)
+               + " and the program started with default settings.";
+    };
     struct Case
     {
         const char* name;
         std::function<void (const juce::File& settings)> make;   // in .Tarnwell, made beforehand unless said
         juce::String notice;             // "$" stands for the settings file's path
         bool saves;
-        const char* kept = nullptr;      // what Tarnwell.settings.unreadable then holds
+        const char* kept = nullptr;      // what the file was kept as holds
+        const char* keptName = "Tarnwell.settings.unreadable";
+        int earlierCopies = 0;           // copies kept on earlier starts, which must survive as they were
         const char* untouched = nullptr; // a file that still holds "keep" when nothing could be saved
         const char* windowX = "";        // read back after a save
     };
@@ -53,25 +58,29 @@ TEST (SettingsFile, WhatCannotBeReadIsMovedAsideAndWhatCannotBeWrittenIsSaid)
     };
     const Case cases[] = {
         { "first start, no folder", [] (const juce::File& f) { f.getParentDirectory().deleteRecursively(); }, {}, true },
-        { "a settings file", write (goodSettings), {}, true, nullptr, nullptr, "10" },
-        { "garbage", write ("\x01\x02 not a settings file"), readNotKept, true, "\x01\x02 not a settings file" },
-        { "empty", write (""), readNotKept, true, "" },
-        { "truncated", write (juce::String (goodSettings).substring (0, 60)), readNotKept, true,
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE" },
-        { "a folder in place of the file", [] (const juce::File& f) { keepAt (f.getChildFile ("mine")); },
-          "Settings changes will not be kept: $ cannot be written (Is a directory).", false, nullptr,
-          ".Tarnwell/Tarnwell.settings/mine" },
-        { "a file in place of the folder",
-          [] (const juce::File& f) { f.getParentDirectory().deleteRecursively(); keepAt (f.getParentDirectory()); },
-          "Settings changes will not be kept: $ cannot be written (Not a directory).", false, nullptr, ".Tarnwell" },
-        { "garbage that cannot be moved aside",
+        { "a settings file", write (goodSettings), {}, true, nullptr, nullptr, 0, nullptr, "10" },
+        { "garbage", write ("\x01\x02 not a settings file"), readNotKept ("Tarnwell.settings.unreadable"), true,
+          "\x01\x02 not a settings file" },
+        { "empty, beside a copy kept before", write (""), readNotKept ("Tarnwell.settings (2).unreadable"), true, "",
+          "Tarnwell.settings (2).unreadable", 1 },
+        { "truncated, beside two copies kept before", write (juce::String (goodSettings).substring (0, 60)),
+          readNotKept ("Tarnwell.settings (3).unreadable"), true,
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE", "Tarnwell.settings (3).unreadable", 2 },
+        { "garbage beside a folder of the kept copy's name",
           [] (const juce::File& f)
           {
-              keepAt (f);
+              f.replaceWithText ("garbage");
               keepAt (f.getSiblingFile ("Tarnwell.settings.unreadable").getChildFile ("mine"));
           },
-          "The settings file $ could not be read nor moved aside (Is a directory); it was left as it is, the "
-          "program started with default settings, and changes will not be kept.", false, nullptr, ".Tarnwell/Tarnwell.settings" },
+          readNotKept ("Tarnwell.settings (2).unreadable"), true, "garbage", "Tarnwell.settings (2).unreadable", 0,
+          ".Tarnwell/Tarnwell.settings.unreadable/mine" },
+        { "a folder in place of the file", [] (const juce::File& f) { keepAt (f.getChildFile ("mine")); },
+          "Settings changes will not be kept: $ cannot be written (Is a directory).", false, nullptr,
+          nullptr, 0, ".Tarnwell/Tarnwell.settings/mine" },
+        { "a file in place of the folder",
+          [] (const juce::File& f) { f.getParentDirectory().deleteRecursively(); keepAt (f.getParentDirectory()); },
+          "Settings changes will not be kept: $ cannot be written (Not a directory).", false, nullptr, nullptr, 0,
+          ".Tarnwell" },
     };
 
     for (const auto& c : cases)
@@ -79,10 +88,14 @@ TEST (SettingsFile, WhatCannotBeReadIsMovedAsideAndWhatCannotBeWrittenIsSaid)
         SCOPED_TRACE (c.name);
         OwnFolder own;
         const auto file = own.folder.getChildFile (".Tarnwell").getChildFile ("Tarnwell.settings");
-        const auto kept = file.getSiblingFile ("Tarnwell.settings.unreadable");
         file.getParentDirectory().createDirectory();
-        if (c.kept != nullptr)
-            kept.replaceWithText ("an older unreadable file");   // one copy: it is replaced
+        juce::Array<juce::File> earlier;
+        for (int i = 0; i < c.earlierCopies; ++i)
+        {
+            earlier.add (file.getSiblingFile (i == 0 ? juce::String ("Tarnwell.settings.unreadable")
+                                                     : "Tarnwell.settings (" + juce::String (i + 1) + ").unreadable"));
+            earlier.getLast().replaceWithText ("an older unreadable file " + juce::String (i));
+        }
         c.make (file);
         const auto before = own.folder.findChildFiles (juce::File::findFilesAndDirectories, true);
 
@@ -92,9 +105,13 @@ TEST (SettingsFile, WhatCannotBeReadIsMovedAsideAndWhatCannotBeWrittenIsSaid)
         EXPECT_EQ (opened.saves, c.saves);
         if (c.kept != nullptr)
         {
-            EXPECT_EQ (kept.loadFileAsString(), juce::String (c.kept));
+            EXPECT_EQ (file.getSiblingFile (c.keptName).loadFileAsString(), juce::String (c.kept));
             EXPECT_FALSE (file.exists());
         }
+        for (int i = 0; i < earlier.size(); ++i)
+            EXPECT_EQ (earlier[i].loadFileAsString(), "an older unreadable file " + juce::String (i));
+        if (c.untouched != nullptr)
+            EXPECT_EQ (own.folder.getChildFile (c.untouched).loadFileAsString(), "keep");
 
         opened.settings->setValue ("filterState", "ABC");
         EXPECT_EQ (opened.settings->saveIfNeeded(), c.saves);
@@ -109,7 +126,6 @@ TEST (SettingsFile, WhatCannotBeReadIsMovedAsideAndWhatCannotBeWrittenIsSaid)
         {
             // Nothing the user had was written over, moved or removed.
             EXPECT_EQ (own.folder.findChildFiles (juce::File::findFilesAndDirectories, true), before);
-            EXPECT_EQ (own.folder.getChildFile (c.untouched).loadFileAsString(), "keep");
         }
     }
 }

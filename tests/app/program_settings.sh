@@ -9,6 +9,7 @@
 #   unreadable-file    Tarnwell.settings cannot be opened (mode 000)
 #   unreadable-stuck   the same in a folder that cannot be written: it cannot be moved aside either
 #   garbage            Tarnwell.settings holds no settings
+#   kept-before        the same, beside a copy an earlier start kept (and could not read): both stay
 #   missing-folder     no ~/.Tarnwell: a first start
 # Arguments: the program, x11_drive, the case.
 set -u
@@ -54,6 +55,13 @@ case "$case" in
     garbage)
         echo "not a settings file" > "$settings"
         said="The settings file $settings could not be read; it was kept as Tarnwell.settings.unreadable and the program started with default settings." ;;
+    kept-before)
+        echo "$good" > "$kept"
+        chmod 000 "$kept"
+        echo "not a settings file either" > "$settings"
+        cp -p "$kept" "$tw_home/earlier-copy"
+        cp -p "$settings" "$tw_home/new-copy"
+        said="The settings file $settings could not be read; it was kept as Tarnwell.settings (2).unreadable and the program started with default settings." ;;
     missing-folder)
         rmdir "$folder"
         said="" ;;
@@ -96,9 +104,12 @@ case "$case" in
     folder-in-place)    holds "$settings/mine" keep ;;
     unreadable-file)    holds "$kept" "$good" ;;
     garbage)            holds "$kept" "not a settings file" ;;
+    kept-before)
+        cmp -s "$tw_home/earlier-copy" "$kept" || tw_fail "the copy kept before was not kept as it was"
+        cmp -s "$tw_home/new-copy" "$folder/Tarnwell.settings (2).unreadable" || tw_fail "the new file was not kept beside it" ;;
 esac
 case "$case" in
-    unreadable-file|garbage|missing-folder)
+    unreadable-file|garbage|kept-before|missing-folder)
         # A settings file it can write still saves the processor state and window position.
         grep -q 'name="filterState"' "$settings" || tw_fail "the settings hold no processor state"
         grep -q 'name="windowX"' "$settings" || tw_fail "the settings hold no window position" ;;
