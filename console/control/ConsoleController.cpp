@@ -739,15 +739,7 @@ void ConsoleController::requestPerform()
     performPending = true;
     paintedSeen = false;
     refresh();
-
-    std::weak_ptr<bool> weak = alive;
-    auto* self = this;
-
-    juce::Timer::callAfterDelay (300, [weak, self]
-    {
-        if (auto flag = weak.lock(); flag != nullptr && *flag)
-            self->performNow();
-    });
+    performWithoutPaint.callAfter (300);
 }
 
 void ConsoleController::painted()
@@ -765,6 +757,7 @@ void ConsoleController::performNow()
         return;
 
     performPending = paintedSeen = false;
+    performWithoutPaint.cancel();
     actionText = editorHost.perform();
     refresh();
 }

@@ -2,6 +2,7 @@
 
 #include "console/control/ConsoleModel.h"
 #include "console/control/StandaloneHooks.h"
+#include "editor/shell/DeferredCall.h"
 #include "processor/EditorHost.h"
 
 #include <juce_events/juce_events.h>
@@ -175,6 +176,8 @@ private:
     const ConsoleSkin& skin;
     ConsoleModel consoleModel;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    // Starts the Perform when no paint came first; it goes with the controller.
+    DeferredCall performWithoutPaint { [this] { performNow(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleController)
 };

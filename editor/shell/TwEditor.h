@@ -5,6 +5,7 @@
 #include "editor/roll/LaneStrip.h"
 #include "editor/roll/RollView.h"
 #include "editor/roll/RollViewport.h"
+#include "editor/shell/DeferredCall.h"
 #include "editor/shell/DiagnosticsButton.h"
 #include "editor/shell/InfoPanel.h"
 #include "editor/shell/RollFitRule.h"
@@ -110,6 +111,8 @@ private:
 
     PendingValues pendingValues;
     bool flushPosted = false;
+    // Starts the Perform when the button's paint has not; it goes with the editor.
+    DeferredCall performWithoutPaint { [this] { runPendingPerform(); } };
     // What the roll drew at the last refresh: its notes, lanes and view. The roll is the costliest paint,
     // so a refresh repaints it only when one of them changed.
     juce::uint64 rollContent = 0;

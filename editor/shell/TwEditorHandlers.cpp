@@ -137,11 +137,7 @@ void TwEditor::requestPerform()
         });
     };
     refresh();
-    juce::Timer::callAfterDelay (300, [self]
-    {
-        if (self != nullptr)
-            self->runPendingPerform();
-    });
+    performWithoutPaint.callAfter (300);
 }
 
 void TwEditor::runPendingPerform()
@@ -150,6 +146,7 @@ void TwEditor::runPendingPerform()
         return;
     performPending = false;
     workflowBar.performButton.onNextPaint = nullptr;
+    performWithoutPaint.cancel();
     showResult (host.perform());
 }
 

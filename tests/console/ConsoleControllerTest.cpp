@@ -1,6 +1,8 @@
 #include "ConsoleFakeHost.h"
 #include "tests/DispatchUntil.h"
+#include "tests/MessageLoopQuit.h"
 
+#include "console/ConsoleEditorView.h"
 #include "console/control/ConsoleHotspot.h"
 
 namespace tw::console
@@ -8,6 +10,7 @@ namespace tw::console
 namespace
 {
 
+using testing::ConsoleFakeHost;
 using testing::ControllerFixture;
 using testing::sharedSkin;
 
@@ -537,6 +540,38 @@ TEST (ConsoleActions, PerformWaitsForThePaintAndRunsOnce)
         gone.controller.painted();
     }
     juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+}
+
+// A console closed while its Perform waits for the paint or the delay, or the program quit then: the
+// waiting call goes with the console. A later console's Perform, whose delay ends after the first one's,
+// runs alone, and nothing of the first is left for the leak check at the end of the test program (under
+// the address sanitizer).
+TEST (ConsoleActions, APerformStillWaitingGoesWithTheConsole)
+{
+    struct Case { const char* name; bool painted, quits; };
+    const Case cases[] = { { "closed", false, false }, { "closed after its paint", true, false },
+                           { "quit", false, true }, { "quit after its paint", true, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ConsoleFakeHost host;
+        host.addSourceNote (0.0, 1.0);
+        {
+            ConsoleEditorView gone (host, sharedSkin());
+            gone.getController().requestPerform();
+            if (c.painted)
+                gone.getController().painted();
+        }
+        if (c.quits)
+            tw::test::quitMessageLoopAndStartAnew();
+
+        ConsoleEditorView later (host, sharedSkin());
+        later.getController().requestPerform();
+        EXPECT_TRUE (tw::test::dispatchUntil ([&] { return host.performs > 0; }));
+        EXPECT_FALSE (later.getController().performPending);
+        EXPECT_EQ (host.performs, 1);
+    }
 }
 
 TEST (ConsoleHotspotInput, DragsStepAfterTheThresholdAndFineWithShift)

@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 #include "FakeEditorHost.h"
+#include "tests/DispatchUntil.h"
+#include "tests/MessageLoopQuit.h"
 
 #include "editor/shell/TwEditor.h"
 #include "editor/shell/TwPluginEditor.h"
@@ -237,6 +239,47 @@ TEST_F (Editor, SizeStepperForwardsOnlyWhenSet)
     tapCentre (editor->sizeStepper.largerButton);
     tapCentre (editor->sizeStepper.smallerButton);
     EXPECT_EQ (steps, juce::Array<int> ({ 1, -1 }));
+}
+
+// An editor closed while its Perform waits for the button's paint or the delay, or the program quit then:
+// the waiting call goes with the editor. A later editor's Perform, whose delay ends after the first one's,
+// runs alone, and nothing of the first is left for the leak check at the end of the test program (under
+// the address sanitizer).
+TEST (EditorPerform, APerformStillWaitingGoesWithTheEditor)
+{
+    struct Case { const char* name; bool painted, quits; };
+    const Case cases[] = { { "closed", false, false }, { "closed after its paint", true, false },
+                           { "quit", false, true }, { "quit after its paint", true, true } };
+
+    const auto open = [] (FakeEditorHost& host)
+    {
+        auto editor = std::make_unique<tw::TwEditor> (host);
+        editor->build();
+        editor->setBounds (0, 0, 1280, 800);
+        editor->refresh();
+        tapCentre (editor->workflowBar.performButton);
+        return editor;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FakeEditorHost host;
+        host.loadShippedManifest();
+        host.roll.sourceNotes = { { 0.0, 0.5, 60, 100, 0 } };
+        {
+            auto gone = open (host);
+            if (c.painted)
+                paintedImage (gone->workflowBar.performButton);
+        }
+        if (c.quits)
+            quitMessageLoopAndStartAnew();
+
+        auto later = open (host);
+        EXPECT_TRUE (dispatchUntil ([&] { return host.count ("perform") > 0; }));
+        EXPECT_FALSE (later->performPending);
+        EXPECT_EQ (host.count ("perform"), 1);
+    }
 }
 
 //==============================================================================
