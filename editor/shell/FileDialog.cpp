@@ -39,7 +39,9 @@ void FileDialog::launch (int flags, std::function<void (const juce::File&)> onCl
     const bool folders = (flags & juce::FileBrowserComponent::canSelectDirectories) != 0;
     if (box != nullptr)
         box->exitModalState (0);
+    // The browser's scanning thread reads the filter until the browser is gone.
     box.reset();
+    browser.reset();
     filter = std::make_unique<juce::WildcardFileFilter> (files ? patterns : juce::String(), folders ? "*" : juce::String(), juce::String());
     browser = std::make_unique<juce::FileBrowserComponent> (flags, initialFile, filter.get(), nullptr);
     box = std::make_unique<Box> (title, *browser, (flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0);

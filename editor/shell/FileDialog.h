@@ -32,6 +32,8 @@ private:
     juce::String title, patterns;
     juce::File initialFile;
     std::unique_ptr<juce::FileChooser> nativeChooser;
+    // In this order, so that the box goes before the browser it shows, and the browser, whose scanning
+    // thread reads the filter, before the filter.
     std::unique_ptr<juce::WildcardFileFilter> filter;
     std::unique_ptr<juce::FileBrowserComponent> browser;
     std::unique_ptr<Box> box;
