@@ -24,7 +24,6 @@ TitleBarLayout layOutTitleBar (int titleBarHeight, int tempoTextWidth, int expor
 bool isExportKey (const juce::KeyPress& key);
 
 using tw::isQuitKey;
-using tw::quitsTheProgram;
 
 /** JUCE's own ids of the application menu's "Save current state..." and "Load a saved state...",
     which the window handles itself, and the item that quits. */

@@ -74,16 +74,25 @@ bool FileDialog::Box::canModalEventBeSentToComponent (const juce::Component* tar
 
 bool FileDialog::Box::keyPressed (const juce::KeyPress& key)
 {
-    if (quitsTheProgram (key) && askApplicationToQuit())
+    if (isCloseWindowKey (key))
+    {
+        cancel();
+        return true;
+    }
+    if (isQuitKey (key) && askApplicationToQuit())
         return true;
     return juce::FileChooserDialogBox::keyPressed (key);
 }
 
 void FileDialog::Box::userTriedToCloseWindow()
 {
-    // Hidden, the box leaves its modal state as cancelled.
-    if (! askApplicationToQuit())
-        setVisible (false);
+    cancel();
+}
+
+void FileDialog::Box::cancel()
+{
+    // Hidden, as by its Cancel button, the box leaves its modal state as cancelled.
+    setVisible (false);
 }
 
 bool FileDialog::Box::askApplicationToQuit()
