@@ -626,6 +626,79 @@ TEST (StandaloneWindow, AnOpenFileChooserClosesAloneAndLetsTheProgramQuit)
         }
 }
 
+// The state choosers start in a folder that exists; the save chooser offers a file name of its own,
+// never the name of a folder that is missing.
+TEST (StandaloneWindow, TheStateChoosersStartInAFolderThatExists)
+{
+    juce::TemporaryFile temporary;
+    const auto home = temporary.getFile();
+    const auto documents = home.getChildFile ("Documents");
+    const auto kept = home.getChildFile ("kept");
+    ASSERT_TRUE (kept.createDirectory());
+    const auto keptState = kept.getChildFile ("gig.xml");
+    ASSERT_TRUE (keptState.replaceWithText ("<BrisvaleState/>"));
+    const auto goneState = home.getChildFile ("gone").getChildFile ("old.xml");
+    const auto renamedState = kept.getChildFile ("renamed.xml");
+
+    struct Case
+    {
+        const char* name;
+        bool documentsExist;
+        juce::String lastStateFile;
+        juce::File saveStart, loadStart;
+    };
+    const Case cases[] = {
+        { "no Documents folder", false, {}, home.getChildFile ("Tarnwell state.xml"), home },
+        { "a Documents folder", true, {}, documents.getChildFile ("Tarnwell state.xml"), documents },
+        { "the last state file", true, keptState.getFullPathName(), keptState, keptState },
+        { "the last state file, gone from its folder", true, renamedState.getFullPathName(), renamedState, kept },
+        { "the last state file's folder gone", false, goneState.getFullPathName(), home.getChildFile ("Tarnwell state.xml"), home },
+        { "the last state file's folder gone, a Documents folder", true, goneState.getFullPathName(),
+          documents.getChildFile ("Tarnwell state.xml"), documents },
+        { "a path that names no file", false, "gig.xml", home.getChildFile ("Tarnwell state.xml"), home },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (c.documentsExist ? documents.createDirectory().wasOk() : documents.deleteRecursively());
+        EXPECT_EQ (tw_app::stateChooserStart (c.lastStateFile, documents, home, true).getFullPathName(),
+                   c.saveStart.getFullPathName());
+        EXPECT_EQ (tw_app::stateChooserStart (c.lastStateFile, documents, home, false).getFullPathName(),
+                   c.loadStart.getFullPathName());
+    }
+}
+
+// The window's state choosers start where stateChooserStart says, in the user's folders: the tests' home
+// has no Documents folder.
+TEST (StandaloneWindow, TheStateChoosersStartInTheHomeFolderWithoutDocuments)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    ASSERT_FALSE (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).exists());
+    WindowRig rig;
+    const auto browserOf = [] (tw::FileDialog* dialog) -> juce::FileBrowserComponent*
+    {
+        auto* content = dialog != nullptr && dialog->getBox() != nullptr ? dialog->getBox()->getContentComponent() : nullptr;
+        for (auto* child : content != nullptr ? content->getChildren() : juce::Array<juce::Component*>())
+            if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child))
+                return browser;
+        return nullptr;
+    };
+
+    rig.window->handleAppMenuResult (tw_app::saveStateMenuItem);
+    auto* browser = browserOf (rig.window->getStateChooser());
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getRoot().getFullPathName(), home.getFullPathName());
+    EXPECT_EQ (browser->getSelectedFile (0).getFullPathName(), home.getChildFile ("Tarnwell state.xml").getFullPathName());
+
+    rig.window->handleAppMenuResult (tw_app::loadStateMenuItem);
+    browser = browserOf (rig.window->getStateChooser());
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getRoot().getFullPathName(), home.getFullPathName());
+    EXPECT_EQ (browser->getSelectedFile (0).getFullPathName(), home.getFullPathName());
+}
+
 TEST (StandaloneWindow, TheClassicEditorsExportTooltipHasATooltipWindow)
 {
     WindowRig rig;
