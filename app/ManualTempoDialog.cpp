@@ -1,6 +1,6 @@
 #include "app/ManualTempoDialog.h"
 
-#include "app/TwStandaloneWindow.h"
+#include "editor/shell/QuitInput.h"
 
 namespace tw_app
 {
@@ -20,7 +20,12 @@ bool ManualTempoDialog::canModalEventBeSentToComponent (const juce::Component* t
 
 bool ManualTempoDialog::keyPressed (const juce::KeyPress& key)
 {
-    if (quitsTheProgram (key) && onQuitRequested)
+    if (tw::isCloseWindowKey (key))
+    {
+        exitModalState (0);
+        return true;
+    }
+    if (tw::isQuitKey (key) && onQuitRequested)
     {
         onQuitRequested();
         return true;

@@ -8,8 +8,9 @@ namespace tw_app
 {
 
 /** The manual-tempo dialog: a BPM field with Set and Cancel. While it is up, the program can still
-    be quit: the close buttons of the program's windows take clicks, and the quit keys (Cmd+Q,
-    Alt+F4) typed into the dialog quit. */
+    be quit: the close buttons of the program's windows take clicks, and the Quit command's key
+    (Cmd+Q) typed into the dialog quits. Alt+F4 and the window manager's close request close the
+    dialog alone, as Cancel does. */
 class ManualTempoDialog final : public juce::AlertWindow
 {
 public:

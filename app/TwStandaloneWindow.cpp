@@ -22,7 +22,25 @@ bool takeStateFile (juce::StandalonePluginHolder& holder, const juce::File& file
         holder.settings->setValue ("lastStateFile", file.getFullPathName());
     return true;
 }
+
+juce::File stateChooserStartFor (const juce::StandalonePluginHolder& holder, bool saving)
+{
+    return stateChooserStart (holder.settings != nullptr ? holder.settings->getValue ("lastStateFile") : juce::String(),
+                              juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                              juce::File::getSpecialLocation (juce::File::userHomeDirectory), saving);
+}
 } // namespace
+
+juce::File stateChooserStart (const juce::String& lastStateFile, const juce::File& documents, const juce::File& home,
+                              bool saving)
+{
+    // A relative path is none that a chooser set; the settings file may hold anything.
+    const auto last = juce::File::isAbsolutePath (lastStateFile) ? juce::File (lastStateFile) : juce::File();
+    if (last != juce::File() && ! last.isDirectory() && last.getParentDirectory().isDirectory())
+        return saving || last.existsAsFile() ? last : last.getParentDirectory();
+    const auto folder = documents.isDirectory() ? documents : home;
+    return saving ? folder.getChildFile (defaultStateFileName) : folder;
+}
 
 TitleBarLayout layOutTitleBar (int titleBarHeight, int tempoTextWidth, int exportTextWidth)
 {
@@ -213,7 +231,8 @@ void TwStandaloneWindow::askToSaveState()
     auto* holder = getPluginHolder();
     if (holder == nullptr)
         return;
-    stateChooser = std::make_unique<tw::FileDialog> (TRANS ("Save current state"), holder->getLastFile(), juce::String());
+    stateChooser = std::make_unique<tw::FileDialog> (TRANS ("Save current state"), stateChooserStartFor (*holder, true),
+                                                     juce::String());
     const auto browserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                               | juce::FileBrowserComponent::warnAboutOverwriting;
     stateChooser->launch (browserFlags, [holder] (const juce::File& file)
@@ -233,7 +252,8 @@ void TwStandaloneWindow::askToLoadState()
     auto* holder = getPluginHolder();
     if (holder == nullptr)
         return;
-    stateChooser = std::make_unique<tw::FileDialog> (TRANS ("Load a saved state"), holder->getLastFile(), juce::String());
+    stateChooser = std::make_unique<tw::FileDialog> (TRANS ("Load a saved state"), stateChooserStartFor (*holder, false),
+                                                     juce::String());
     stateChooser->launch (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [holder] (const juce::File& file)
     {

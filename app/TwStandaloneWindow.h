@@ -24,7 +24,15 @@ TitleBarLayout layOutTitleBar (int titleBarHeight, int tempoTextWidth, int expor
 bool isExportKey (const juce::KeyPress& key);
 
 using tw::isQuitKey;
-using tw::quitsTheProgram;
+
+/** Where the "Save current state..." and "Load a saved state..." choosers start: the state file last
+    picked ("lastStateFile") while its folder exists, for loading only while the file itself does (else
+    its folder); otherwise the Documents folder, or the home folder where there is none, and for saving
+    a file there named `defaultStateFileName`. Never a folder that does not exist, nor, for saving, a
+    folder's name as the file name. */
+juce::File stateChooserStart (const juce::String& lastStateFile, const juce::File& documents, const juce::File& home,
+                              bool saving);
+inline constexpr const char* defaultStateFileName = "Tarnwell state.xml";
 
 /** JUCE's own ids of the application menu's "Save current state..." and "Load a saved state...",
     which the window handles itself, and the item that quits. */

@@ -39,7 +39,9 @@ void FileDialog::launch (int flags, std::function<void (const juce::File&)> onCl
     const bool folders = (flags & juce::FileBrowserComponent::canSelectDirectories) != 0;
     if (box != nullptr)
         box->exitModalState (0);
+    // The browser's scanning thread reads the filter until the browser is gone.
     box.reset();
+    browser.reset();
     filter = std::make_unique<juce::WildcardFileFilter> (files ? patterns : juce::String(), folders ? "*" : juce::String(), juce::String());
     browser = std::make_unique<juce::FileBrowserComponent> (flags, initialFile, filter.get(), nullptr);
     box = std::make_unique<Box> (title, *browser, (flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0);
@@ -72,16 +74,25 @@ bool FileDialog::Box::canModalEventBeSentToComponent (const juce::Component* tar
 
 bool FileDialog::Box::keyPressed (const juce::KeyPress& key)
 {
-    if (quitsTheProgram (key) && askApplicationToQuit())
+    if (isCloseWindowKey (key))
+    {
+        cancel();
+        return true;
+    }
+    if (isQuitKey (key) && askApplicationToQuit())
         return true;
     return juce::FileChooserDialogBox::keyPressed (key);
 }
 
 void FileDialog::Box::userTriedToCloseWindow()
 {
-    // Hidden, the box leaves its modal state as cancelled.
-    if (! askApplicationToQuit())
-        setVisible (false);
+    cancel();
+}
+
+void FileDialog::Box::cancel()
+{
+    // Hidden, as by its Cancel button, the box leaves its modal state as cancelled.
+    setVisible (false);
 }
 
 bool FileDialog::Box::askApplicationToQuit()

@@ -11,9 +11,9 @@ namespace tw
 /** Asks the user for a file, as `juce::FileChooser` does: with the desktop's own dialog where there
     is one (zenity or kdialog), else with JUCE's dialog box. JUCE's box here lets the program be quit
     while it is open, which JUCE's own would block: the close buttons of the program's windows still
-    take clicks, and the quit keys (Cmd+Q, Alt+F4) and the window manager's close request on the box
-    ask the running application to quit. In a plug-in, where no application runs, the close request
-    cancels the box. Deleting the FileDialog closes an open dialog without calling back. */
+    take clicks, and the Quit command's key (Cmd+Q) on the box asks the running application to quit.
+    Alt+F4 and the window manager's close request on the box close the box alone, as Cancel does,
+    in the program and in a plug-in. Deleting the FileDialog closes an open dialog without calling back. */
 class FileDialog
 {
 public:
@@ -32,6 +32,8 @@ private:
     juce::String title, patterns;
     juce::File initialFile;
     std::unique_ptr<juce::FileChooser> nativeChooser;
+    // In this order, so that the box goes before the browser it shows, and the browser, whose scanning
+    // thread reads the filter, before the filter.
     std::unique_ptr<juce::WildcardFileFilter> filter;
     std::unique_ptr<juce::FileBrowserComponent> browser;
     std::unique_ptr<Box> box;
@@ -50,6 +52,7 @@ public:
     void userTriedToCloseWindow() override;
 
 private:
+    void cancel();
     static bool askApplicationToQuit();
 };
 

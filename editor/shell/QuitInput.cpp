@@ -10,9 +10,9 @@ bool isQuitKey (const juce::KeyPress& key)
            && (code == 'q' || (code < 256 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == 'q'));
 }
 
-bool quitsTheProgram (const juce::KeyPress& key)
+bool isCloseWindowKey (const juce::KeyPress& key)
 {
-    return isQuitKey (key) || key == juce::KeyPress (juce::KeyPress::F4Key, juce::ModifierKeys::altModifier, 0);
+    return key == juce::KeyPress (juce::KeyPress::F4Key, juce::ModifierKeys::altModifier, 0);
 }
 
 bool isWindowCloseButton (const juce::Component* target)

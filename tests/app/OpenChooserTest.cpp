@@ -1,3 +1,4 @@
+#include "editor/shell/FileDialog.h"
 #include "processor/Zn4RecordProcessor.h"
 
 #include <gtest/gtest.h>
@@ -34,4 +35,30 @@ TEST (OpenChooser, ImportAndExportDialogsCloseWithTheirProcessor)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (reported, "nothing") << "a dialog that closed with its processor reported";
     folder.getFile().deleteRecursively();
+}
+
+// A second launch replaces the browser and its filter while the first browser may still be scanning its
+// folder on its own thread, reading its filter for every file: the address sanitizer sees a filter freed
+// before that browser.
+TEST (OpenChooser, LaunchingAgainWhileTheFolderIsScannedReadsNoFreedFilter)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    // The browser's list checks each new file against all it holds: a few thousand take it a while.
+    for (int i = 0; i < 4000; ++i)
+        ASSERT_TRUE (folder.getFile().getChildFile ("take" + juce::String (i) + ".mid").create());
+
+    tw::FileDialog dialog ("Import a MIDI phrase", folder.getFile(), "*.mid");
+    const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    for (int launch = 0; launch < 3; ++launch)
+    {
+        dialog.launch (flags, [] (const juce::File&) {});
+        auto* box = dialog.getBox();
+        ASSERT_NE (box, nullptr);
+        EXPECT_TRUE (box->isCurrentlyModal());
+    }
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }

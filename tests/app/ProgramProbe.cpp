@@ -3,7 +3,7 @@
 // pointer:
 //   ready 1                  once the console shows in the window
 //   window X Y W H           the main window on the screen
-//   close|larger|smaller|toggle|import|options|loadStateItem X Y
+//   close|larger|smaller|toggle|import|options|tempoSet|loadStateItem X Y
 //                            a control's centre on the screen (empty while it cannot be clicked; the close
 //                            button's also while a dialog blocks it)
 //   scale N                  the console's scale step
@@ -11,6 +11,7 @@
 //   closes N                 close requests counted (with "count-closes": the close button then quits
 //                            nothing, so it can be clicked again; SIGTERM still quits)
 //   chooser TITLE            the open file chooser's title, empty while none is open
+//   alert TITLE              the open alert window's title (the manual-tempo dialog's), empty while none is open
 // Usage: tw_program_probe <probe file> [count-closes]
 
 #include "app/TarnwellApp.h"
@@ -64,13 +65,15 @@ const juce::Component* titledOnDesktop (const juce::String& title)
     return nullptr;
 }
 
-juce::String openChooserTitle()
+// The title of the first window of that kind that shows.
+template <typename Window>
+juce::String openWindowTitle()
 {
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* chooser = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
-            if (chooser->isShowing())
-                return chooser->getName();
+        if (auto* window = dynamic_cast<Window*> (desktop.getComponent (i)))
+            if (window->isShowing())
+                return window->getName();
     return {};
 }
 
@@ -102,7 +105,8 @@ private:
         // Named also while a dialog blocks it: whether a click there quits is what the tests ask.
         lines.add ("close " + centreOf (window->getCloseButton(), true));
         lines.add ("closes " + juce::String (closes));
-        lines.add ("chooser " + openChooserTitle());
+        lines.add ("chooser " + openWindowTitle<juce::FileChooserDialogBox>());
+        lines.add ("alert " + openWindowTitle<juce::AlertWindow>());
         lines.add ("loadStateItem " + centreOf (titledOnDesktop (TRANS ("Load a saved state..."))));
         if (console != nullptr)
         {
@@ -111,6 +115,7 @@ private:
             lines.add ("smaller " + centreOf (hotspotTitled (view, "Button window_smaller")));
             lines.add ("import " + centreOf (hotspotTitled (view, "Button import")));
             lines.add ("options " + centreOf (hotspotTitled (view, "Button options")));
+            lines.add ("tempoSet " + centreOf (hotspotTitled (view, "Button tempo_set")));
             lines.add ("scale " + juce::String (view.getScaleIndex()));
             const auto& toggles = view.getCanvas().getState().toggles;
             if (const auto* hotspot = liveToggle (view, toggles))

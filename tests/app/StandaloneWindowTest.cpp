@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using tw_app::TwStandaloneWindow;
 
 namespace
@@ -79,6 +81,14 @@ public:
         return FakeDevice::current = new FakeDevice();
     }
 };
+
+// Runs the message loop until the condition holds; false when it still fails after a long while.
+bool pumpUntil (const std::function<bool()>& done)
+{
+    for (int tenths = 0; tenths < 300 && ! done(); ++tenths)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    return done();
+}
 
 struct WindowRig
 {
@@ -367,24 +377,25 @@ TEST (TarnwellApp, NamesTheMidiOutputOnceAndWritesItsSettingsOnTheWayOut)
     file.getParentDirectory().deleteRecursively();
 }
 
-TEST (StandaloneWindow, QuitKeysAreCommandQAndAltF4)
+TEST (StandaloneWindow, TheQuitKeyIsCommandQAndTheCloseWindowKeyAltF4)
 {
     using juce::KeyPress;
     using juce::ModifierKeys;
-    struct Case { KeyPress key; bool quitCommand, quits; };
+    struct Case { KeyPress key; bool quits, closesWindow; };
     const Case cases[] = {
-        { KeyPress ('q', ModifierKeys::commandModifier, 0), true, true },
-        { KeyPress ('Q', ModifierKeys::commandModifier, 0), true, true },
+        { KeyPress ('q', ModifierKeys::commandModifier, 0), true, false },
+        { KeyPress ('Q', ModifierKeys::commandModifier, 0), true, false },
         { KeyPress ('q', ModifierKeys::commandModifier | ModifierKeys::shiftModifier, 0), false, false },
         { KeyPress ('q', 0, 0), false, false },
         { KeyPress (KeyPress::F4Key, ModifierKeys::altModifier, 0), false, true },
+        { KeyPress (KeyPress::F4Key, ModifierKeys::altModifier | ModifierKeys::shiftModifier, 0), false, false },
         { KeyPress (KeyPress::F4Key, 0, 0), false, false },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.key.getTextDescription());
-        EXPECT_EQ (tw_app::isQuitKey (c.key), c.quitCommand);
-        EXPECT_EQ (tw_app::quitsTheProgram (c.key), c.quits);
+        EXPECT_EQ (tw::isQuitKey (c.key), c.quits);
+        EXPECT_EQ (tw::isCloseWindowKey (c.key), c.closesWindow);
     }
 }
 
@@ -409,33 +420,57 @@ TEST (StandaloneWindow, CloseButtonQuitKeyAndQuitItemAllAskTheApplicationToQuit)
     EXPECT_EQ (asked, 3);
 }
 
-TEST (StandaloneWindow, TheManualTempoDialogLetsTheProgramQuit)
+// A close aimed at the dialog cancels it alone, as Cancel does: with a window manager its close
+// request, on a bare display Alt+F4 as a key. The ways that quit reach past it to the application.
+TEST (StandaloneWindow, TheManualTempoDialogClosesAloneAndLetsTheProgramQuit)
 {
+    using juce::KeyPress;
+    using juce::ModifierKeys;
     WindowRig rig;
     int asked = 0;
     rig.window->onQuitRequested = [&] { ++asked; };
     rig.window->setVisible (true);
-    rig.window->getTempoController()->askManualBpm();
-    WindowRig::pump();
-    auto* dialog = dynamic_cast<tw_app::ManualTempoDialog*> (WindowRig::alert ("Manual tempo"));
-    ASSERT_NE (dialog, nullptr);
-    ASSERT_TRUE (dialog->isCurrentlyModal());
+    auto& tempo = *rig.window->getTempoController();
 
-    // The dialog blocks the window, except for its close button.
-    EXPECT_TRUE (rig.window->getTempoButton().isCurrentlyBlockedByAnotherModalComponent());
-    auto* close = rig.window->getCloseButton();
-    ASSERT_NE (close, nullptr);
-    EXPECT_FALSE (close->isCurrentlyBlockedByAnotherModalComponent());
+    struct Way { const char* name; std::function<void (tw_app::ManualTempoDialog&)> use; bool quits; };
+    const Way ways[] = {
+        { "the close request", [] (tw_app::ManualTempoDialog& d)
+          {
+              ASSERT_NE (d.getPeer(), nullptr);
+              d.getPeer()->handleUserClosingWindow();
+          }, false },
+        { "Alt+F4", [] (tw_app::ManualTempoDialog& d)
+          { EXPECT_TRUE (d.keyPressed (KeyPress (KeyPress::F4Key, ModifierKeys::altModifier, 0))); }, false },
+        { "Escape", [] (tw_app::ManualTempoDialog& d) { EXPECT_TRUE (d.keyPressed (KeyPress (KeyPress::escapeKey))); }, false },
+        { "Ctrl+Q", [] (tw_app::ManualTempoDialog& d)
+          { EXPECT_TRUE (d.keyPressed (KeyPress ('q', ModifierKeys::commandModifier, 0))); }, true },
+        // The dialog blocks the window except for its close button, which a click through the peer reaches.
+        { "the main window's close button", [&] (tw_app::ManualTempoDialog&)
+          { WindowRig::clickThroughPeer (*rig.window, *rig.window->getCloseButton()); }, true },
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        asked = 0;
+        tempo.askManualBpm();
+        WindowRig::pump();
+        auto* dialog = dynamic_cast<tw_app::ManualTempoDialog*> (WindowRig::alert ("Manual tempo"));
+        ASSERT_NE (dialog, nullptr);
+        ASSERT_TRUE (dialog->isCurrentlyModal());
+        EXPECT_TRUE (rig.window->getTempoButton().isCurrentlyBlockedByAnotherModalComponent());
+        dialog->getTextEditor ("bpm")->setText ("150");
 
-    // A click on the close button reaches it through the window's peer, as a real one does.
-    WindowRig::clickThroughPeer (*rig.window, *close);
-    EXPECT_EQ (asked, 1);
-
-    // Alt+F4 and Ctrl+Q typed into the dialog quit too; other keys stay the dialog's.
-    EXPECT_TRUE (dialog->keyPressed (juce::KeyPress (juce::KeyPress::F4Key, juce::ModifierKeys::altModifier, 0)));
-    EXPECT_TRUE (dialog->keyPressed (juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0)));
-    EXPECT_EQ (asked, 3);
-    EXPECT_TRUE (dialog->isCurrentlyModal());
+        way.use (*dialog);
+        EXPECT_EQ (asked, way.quits ? 1 : 0);
+        if (way.quits)
+        {
+            EXPECT_TRUE (dialog->isCurrentlyModal());
+            dialog->exitModalState (0);
+        }
+        EXPECT_TRUE (pumpUntil ([] { return WindowRig::alert ("Manual tempo") == nullptr; }));
+        EXPECT_DOUBLE_EQ (tempo.getManualBpm(), 120.0);
+        EXPECT_EQ (tempo.getSource(), tw_app::TempoSource::file);
+    }
 }
 
 // Stands in for the program's application: counts the quit requests that reach it.
@@ -449,58 +484,219 @@ struct QuitCounter final : juce::JUCEApplication
     int asked = 0;
 };
 
-TEST (StandaloneWindow, AnOpenFileChooserLetsTheProgramQuit)
+// A QuitCounter as the running application for the scope.
+struct ScopedQuitCounter
+{
+    ~ScopedQuitCounter() { juce::JUCEApplicationBase::createInstance = previous; }
+
+    // The application expects to be the program's own.
+    juce::JUCEApplicationBase::CreateInstanceFunction previous
+        = std::exchange (juce::JUCEApplicationBase::createInstance, [] { return static_cast<juce::JUCEApplicationBase*> (nullptr); });
+    QuitCounter application;
+};
+
+// The chooser closes alone, reporting no file, on Alt+F4 and the close request, in the program as in a
+// plug-in; Ctrl+Q asks the program's application to quit and leaves the chooser to it, and in a plug-in,
+// which has no application, is the host's.
+TEST (StandaloneWindow, AChoosersCloseRequestAndAltF4CancelItAlone)
 {
     if (juce::FileChooser::isPlatformDialogAvailable())
         GTEST_SKIP() << "the system's own file dialogs are in use";
-    WindowRig rig;
-    int closes = 0;
-    rig.window->onQuitRequested = [&] { ++closes; };
-    rig.window->setVisible (true);
+    using juce::KeyPress;
+    using juce::ModifierKeys;
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto take = folder.getFile().getChildFile ("take.mid");
+    ASSERT_TRUE (take.replaceWithText ("MThd"));
 
-    struct Chooser { const char* name; std::function<tw::FileDialog* ()> open; };
-    const Chooser choosers[] = {
-        { "import", [&] { rig.processor().openImportChooser(); return rig.processor().importChooser.get(); } },
-        { "load a saved state", [&] { rig.window->handleAppMenuResult (3); return rig.window->getStateChooser(); } },
-        { "save the state", [&] { rig.window->handleAppMenuResult (2); return rig.window->getStateChooser(); } },
+    enum Way { closeRequest, altF4, ctrlQ };
+    struct Case { Way way; bool program, cancels; int asks; };
+    const Case cases[] = {
+        { closeRequest, true, true, 0 },
+        { altF4, true, true, 0 },
+        { ctrlQ, true, false, 1 },
+        { closeRequest, false, true, 0 },
+        { altF4, false, true, 0 },
+        { ctrlQ, false, false, 0 },
     };
-    for (const auto& chooser : choosers)
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (chooser.name);
-        auto* dialog = chooser.open();
-        ASSERT_NE (dialog, nullptr);
-        auto* box = dialog->getBox();
+        SCOPED_TRACE (juce::String (c.program ? "program, " : "plug-in, ")
+                      + (c.way == closeRequest ? "the close request" : c.way == altF4 ? "Alt+F4" : "Ctrl+Q"));
+        std::optional<ScopedQuitCounter> application;
+        if (c.program)
+            application.emplace();
+
+        // Started on a file, which OK would report.
+        tw::FileDialog dialog ("Import a MIDI phrase", take, "*.mid");
+        int reports = 0;
+        juce::File reported;
+        dialog.launch (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                       [&] (const juce::File& file) { ++reports; reported = file; });
+        auto* box = dialog.getBox();
         ASSERT_NE (box, nullptr);
         ASSERT_TRUE (box->isCurrentlyModal());
 
-        // The chooser blocks the window, except for its close button, which a click reaches.
-        auto* close = rig.window->getCloseButton();
-        ASSERT_NE (close, nullptr);
-        EXPECT_FALSE (close->isCurrentlyBlockedByAnotherModalComponent());
-        closes = 0;
-        WindowRig::clickThroughPeer (*rig.window, *close);
-        EXPECT_EQ (closes, 1);
-
-        // The quit keys and the window manager's close request on the chooser ask the application.
-        const auto previous = std::exchange (juce::JUCEApplicationBase::createInstance,
-                                             [] { return static_cast<juce::JUCEApplicationBase*> (nullptr); });
+        if (c.way == closeRequest)
         {
-            QuitCounter application;
-            EXPECT_TRUE (box->keyPressed (juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0)));
-            EXPECT_TRUE (box->keyPressed (juce::KeyPress (juce::KeyPress::F4Key, juce::ModifierKeys::altModifier, 0)));
-            box->userTriedToCloseWindow();
-            EXPECT_EQ (application.asked, 3);
+            ASSERT_NE (box->getPeer(), nullptr);
+            box->getPeer()->handleUserClosingWindow();
+        }
+        else
+            EXPECT_EQ (box->keyPressed (c.way == altF4 ? KeyPress (KeyPress::F4Key, ModifierKeys::altModifier, 0)
+                                                       : KeyPress ('q', ModifierKeys::commandModifier, 0)),
+                       c.cancels || c.asks > 0);
+        EXPECT_EQ (application.has_value() ? application->application.asked : 0, c.asks);
+        if (c.cancels)
+        {
+            EXPECT_TRUE (pumpUntil ([&] { return reports > 0; }));
+            EXPECT_EQ (reports, 1);
+            EXPECT_EQ (reported, juce::File());
+            EXPECT_FALSE (box->isVisible());
+        }
+        else
+        {
+            WindowRig::pump();
+            EXPECT_EQ (reports, 0);
             EXPECT_TRUE (box->isCurrentlyModal());
         }
-        juce::JUCEApplicationBase::createInstance = previous;
-
-        // Without an application, as in a plug-in, the close request cancels the chooser.
-        EXPECT_FALSE (box->keyPressed (juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0)));
-        box->userTriedToCloseWindow();
-        WindowRig::pump();
-        EXPECT_FALSE (box->isCurrentlyModal());
-        EXPECT_FALSE (box->isVisible());
     }
+}
+
+// The program's choosers (import, loading and saving a state) close alone on Alt+F4 and the window
+// manager's close request, and no state file is taken; Ctrl+Q and the main window's close
+// button, which a click reaches through the chooser, quit the program.
+TEST (StandaloneWindow, AnOpenFileChooserClosesAloneAndLetsTheProgramQuit)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    using juce::KeyPress;
+    using juce::ModifierKeys;
+    WindowRig rig;
+    rig.window->setVisible (true);
+    ScopedQuitCounter application;
+    int& asked = application.application.asked;
+    rig.window->onQuitRequested = [&] { ++asked; };
+    auto& p = rig.processor();
+
+    struct Chooser { const char* name; std::function<tw::FileDialog* ()> open; };
+    const Chooser choosers[] = {
+        { "import", [&] { p.openImportChooser(); return p.importChooser.get(); } },
+        { "load a saved state", [&] { rig.window->handleAppMenuResult (tw_app::loadStateMenuItem); return rig.window->getStateChooser(); } },
+        { "save the state", [&] { rig.window->handleAppMenuResult (tw_app::saveStateMenuItem); return rig.window->getStateChooser(); } },
+    };
+    struct Way { const char* name; std::function<void (tw::FileDialog::Box&)> use; bool quits; };
+    const Way ways[] = {
+        { "the close request", [] (tw::FileDialog::Box& box)
+          {
+              ASSERT_NE (box.getPeer(), nullptr);
+              box.getPeer()->handleUserClosingWindow();
+          }, false },
+        { "Alt+F4", [] (tw::FileDialog::Box& box)
+          { EXPECT_TRUE (box.keyPressed (KeyPress (KeyPress::F4Key, ModifierKeys::altModifier, 0))); }, false },
+        { "Ctrl+Q", [] (tw::FileDialog::Box& box)
+          { EXPECT_TRUE (box.keyPressed (KeyPress ('q', ModifierKeys::commandModifier, 0))); }, true },
+        { "the main window's close button", [&] (tw::FileDialog::Box&)
+          {
+              auto* close = rig.window->getCloseButton();
+              ASSERT_NE (close, nullptr);
+              EXPECT_FALSE (close->isCurrentlyBlockedByAnotherModalComponent());
+              WindowRig::clickThroughPeer (*rig.window, *close);
+          }, true },
+    };
+    for (const auto& chooser : choosers)
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE (juce::String (chooser.name) + ", " + way.name);
+            asked = 0;
+            auto* dialog = chooser.open();
+            ASSERT_NE (dialog, nullptr);
+            auto* box = dialog->getBox();
+            ASSERT_NE (box, nullptr);
+            ASSERT_TRUE (box->isCurrentlyModal());
+            EXPECT_TRUE (rig.window->getTempoButton().isCurrentlyBlockedByAnotherModalComponent());
+
+            way.use (*box);
+            EXPECT_EQ (asked, way.quits ? 1 : 0);
+            EXPECT_EQ (box->isCurrentlyModal(), way.quits);
+            if (way.quits)
+                box->exitModalState (0);
+            EXPECT_TRUE (pumpUntil ([&] { return ! box->isCurrentlyModal(); }));
+            EXPECT_FALSE (rig.settings->containsKey ("lastStateFile"));
+        }
+}
+
+// The state choosers start in a folder that exists; the save chooser offers a file name of its own,
+// never the name of a folder that is missing.
+TEST (StandaloneWindow, TheStateChoosersStartInAFolderThatExists)
+{
+    juce::TemporaryFile temporary;
+    const auto home = temporary.getFile();
+    const auto documents = home.getChildFile ("Documents");
+    const auto kept = home.getChildFile ("kept");
+    ASSERT_TRUE (kept.createDirectory());
+    const auto keptState = kept.getChildFile ("gig.xml");
+    ASSERT_TRUE (keptState.replaceWithText ("<BrisvaleState/>"));
+    const auto goneState = home.getChildFile ("gone").getChildFile ("old.xml");
+    const auto renamedState = kept.getChildFile ("renamed.xml");
+
+    struct Case
+    {
+        const char* name;
+        bool documentsExist;
+        juce::String lastStateFile;
+        juce::File saveStart, loadStart;
+    };
+    const Case cases[] = {
+        { "no Documents folder", false, {}, home.getChildFile ("Tarnwell state.xml"), home },
+        { "a Documents folder", true, {}, documents.getChildFile ("Tarnwell state.xml"), documents },
+        { "the last state file", true, keptState.getFullPathName(), keptState, keptState },
+        { "the last state file, gone from its folder", true, renamedState.getFullPathName(), renamedState, kept },
+        { "the last state file's folder gone", false, goneState.getFullPathName(), home.getChildFile ("Tarnwell state.xml"), home },
+        { "the last state file's folder gone, a Documents folder", true, goneState.getFullPathName(),
+          documents.getChildFile ("Tarnwell state.xml"), documents },
+        { "a path that names no file", false, "gig.xml", home.getChildFile ("Tarnwell state.xml"), home },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (c.documentsExist ? documents.createDirectory().wasOk() : documents.deleteRecursively());
+        EXPECT_EQ (tw_app::stateChooserStart (c.lastStateFile, documents, home, true).getFullPathName(),
+                   c.saveStart.getFullPathName());
+        EXPECT_EQ (tw_app::stateChooserStart (c.lastStateFile, documents, home, false).getFullPathName(),
+                   c.loadStart.getFullPathName());
+    }
+}
+
+// The window's state choosers start where stateChooserStart says, in the user's folders: the tests' home
+// has no Documents folder.
+TEST (StandaloneWindow, TheStateChoosersStartInTheHomeFolderWithoutDocuments)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    ASSERT_FALSE (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).exists());
+    WindowRig rig;
+    const auto browserOf = [] (tw::FileDialog* dialog) -> juce::FileBrowserComponent*
+    {
+        auto* content = dialog != nullptr && dialog->getBox() != nullptr ? dialog->getBox()->getContentComponent() : nullptr;
+        for (auto* child : content != nullptr ? content->getChildren() : juce::Array<juce::Component*>())
+            if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child))
+                return browser;
+        return nullptr;
+    };
+
+    rig.window->handleAppMenuResult (tw_app::saveStateMenuItem);
+    auto* browser = browserOf (rig.window->getStateChooser());
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getRoot().getFullPathName(), home.getFullPathName());
+    EXPECT_EQ (browser->getSelectedFile (0).getFullPathName(), home.getChildFile ("Tarnwell state.xml").getFullPathName());
+
+    rig.window->handleAppMenuResult (tw_app::loadStateMenuItem);
+    browser = browserOf (rig.window->getStateChooser());
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getRoot().getFullPathName(), home.getFullPathName());
+    EXPECT_EQ (browser->getSelectedFile (0).getFullPathName(), home.getFullPathName());
 }
 
 TEST (StandaloneWindow, TheClassicEditorsExportTooltipHasATooltipWindow)

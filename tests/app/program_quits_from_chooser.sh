@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Quits the program while a file chooser is open (the console's import, and Options' "Load a saved state"),
-# by the window's close button, Ctrl+Q and Alt+F4, under openbox or with no window manager. Each time the
-# program must end within 15 s with its state saved, and without an assertion.
+# With a dialog open (the console's import chooser, Options' "Load a saved state" chooser, the manual-tempo
+# dialog), under openbox or with no window manager:
+# - Alt+F4, the window manager's close request on the dialog and Escape close that dialog alone: the program
+#   runs on, and opens the dialog again;
+# - the window's close button and Ctrl+Q quit the program within 15 s with its state saved, and without an
+#   assertion.
+# Under openbox, Alt+F4 is the window manager's: it sends the focused dialog the close request. With no window
+# manager, the dialog gets Alt+F4 as a key.
 # Arguments: tw_program_probe, x11_drive, openbox|bare.
 set -u
 probe_program="$1"
@@ -19,37 +24,72 @@ probe="$tw_home/probe.txt"
 
 field() { grep -m1 "^$1 " "$probe" 2> /dev/null | cut -d' ' -f2-; }
 click() {
+    # Without --sync, which waits 15 s when the pointer is already there (a dialog opened again); the server
+    # takes the move before the click all the same, both coming from one connection.
     # shellcheck disable=SC2046
-    xdotool mousemove --sync $(field "$1") sleep 0.2 click 1
+    xdotool mousemove $(field "$1") sleep 0.2 click 1
 }
 
-open_chooser() {
+# The probe's line that names the dialog while it is open, and the dialog's title.
+dialog_line() { [ "$1" = tempo ] && echo alert || echo chooser; }
+dialog_title() {
     case "$1" in
-        import)
-            tw_await_probe "$probe" import "^[0-9]+ [0-9]+$" 30 || tw_fail "the import button never became clickable"
-            click import
-            tw_await_probe "$probe" chooser "^Import a MIDI phrase$" 10 ;;
-        state)
-            tw_await_probe "$probe" options "^[0-9]+ [0-9]+$" 30 || tw_fail "the options button never became clickable"
-            click options
-            tw_await_probe "$probe" loadStateItem "^[0-9]+ [0-9]+$" 10 || tw_fail "the options menu did not open"
-            click loadStateItem
-            tw_await_probe "$probe" chooser "^Load a saved state$" 10 ;;
+        import) echo "Import a MIDI phrase" ;;
+        state)  echo "Load a saved state" ;;
+        tempo)  echo "Manual tempo" ;;
     esac
 }
 
-for chooser in import state; do
-    for way in close ctrl-q alt-f4; do
-        tw_way="$manager, $chooser chooser open, $way"
+await_clickable() {
+    tw_await_probe "$probe" "$1" "^[0-9]+ [0-9]+$" "$2" && return 0
+    kill -0 "$tw_pid" 2> /dev/null || tw_fail "the program ended"
+    tw_fail "the $1 control never became clickable"
+}
+
+# Opens the dialog and waits until it shows and has the input focus, so that keys go to it.
+open_dialog() {
+    case "$1" in
+        import) await_clickable import 30; click import ;;
+        state)
+            await_clickable options 30
+            click options
+            await_clickable loadStateItem 10
+            click loadStateItem ;;
+        tempo)  await_clickable tempoSet 30; click tempoSet ;;
+    esac
+    local title
+    title=$(dialog_title "$1")
+    tw_await_probe "$probe" "$(dialog_line "$1")" "^$title$" 10 || tw_fail "the dialog did not open"
+    tw_drive focused "$title" 10 || tw_fail "the dialog did not take the input focus"
+}
+
+for dialog in import state tempo; do
+    for quit in close ctrl-q; do
+        tw_way="$manager, $dialog open"
         rm -rf "$tw_home/.Tarnwell" "$probe"
         tw_start_program "$probe_program" "$probe"
         tw_await_probe "$probe" ready "^1$" 60 || tw_fail "the console never showed"
-        open_chooser "$chooser" || tw_fail "the chooser did not open"
-        sleep 0.5
-        case "$way" in
+
+        # Once per dialog: each way of closing it leaves the program running.
+        if [ "$quit" = close ]; then
+            for dismiss in alt-f4 close-request escape; do
+                tw_way="$manager, $dialog open, $dismiss"
+                open_dialog "$dialog"
+                case "$dismiss" in
+                    alt-f4)        xdotool key alt+F4 ;;
+                    close-request) tw_drive close "$(dialog_title "$dialog")" 5 || tw_fail "the dialog's window was not found" ;;
+                    escape)        xdotool key Escape ;;
+                esac
+                tw_await_probe "$probe" "$(dialog_line "$dialog")" "^$" 10 || tw_fail "the dialog did not close, or the program ended"
+                echo "$tw_way: the dialog closed"
+            done
+        fi
+
+        tw_way="$manager, $dialog open, $quit"
+        open_dialog "$dialog"
+        case "$quit" in
             close)  click close ;;
             ctrl-q) xdotool key ctrl+q ;;
-            alt-f4) xdotool key alt+F4 ;;
         esac
         tw_expect_saved_quit
         ! grep -q "JUCE Assertion failure" "$tw_home/out.log" || tw_fail "an assertion failed on the way out"
