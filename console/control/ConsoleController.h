@@ -54,7 +54,8 @@ struct ConsoleSnapshot
 };
 
 /** The status display's text: the source and performance state, "Performing…" while a Perform
-    runs, or while the output is armed the send state in short ("Queued", "Sending…"). */
+    runs, or while the output is armed the send state in short ("Queued", "Sending…"), or
+    "No MIDI output" when the program has none to send to. */
 juce::String statusText (const ConsoleSnapshot& snapshot);
 
 /** The console's glue between the host and the painted canvas: it builds the display state

@@ -284,11 +284,13 @@ TEST (ConsoleState, APerformOnItsWayShowsPerformingAndLeavesExportDead)
 }
 
 // The program sends through the MIDI output chosen in its settings; with none, Send Now still arms,
-// but the alert says where to choose one instead of reading as if the notes went out, and the send
-// lamp stays dark. A plug-in's host never reports a missing output.
+// but the alert says where to choose one instead of reading as if the notes went out, the status
+// and the locks say no output rather than sending, and the send lamp stays dark. A plug-in's host
+// never reports a missing output.
 TEST (ConsoleState, SendingWithNoMidiOutputSaysWhereToChooseOne)
 {
     const juce::String note ("No MIDI output selected: choose one in Options > Audio/MIDI Settings.");
+    const auto sending = juce::String::fromUTF8 ("Sending\u2026");
     struct Case
     {
         const char* name;
@@ -296,13 +298,19 @@ TEST (ConsoleState, SendingWithNoMidiOutputSaysWhereToChooseOne)
         juce::String outputNote, sendStatus, action;
         juce::String alert;
         bool warning;
+        juce::String status, lock;
     };
     const Case cases[] {
-        { "armed, nowhere to send", true, note, juce::String::fromUTF8 ("Sending\u2026"), "", note, true },
-        { "armed, nowhere to send, no send state", true, note, "", "", note, true },
-        { "armed with an output", true, "", juce::String::fromUTF8 ("Sending\u2026"), "", juce::String::fromUTF8 ("Sending\u2026"), false },
-        { "a refused command still comes first", true, note, "", "Refused.", "Refused.", true },
-        { "not armed: nothing is being sent", false, note, "", "", "", false },
+        { "armed, nowhere to send", true, note, sending, "", note, true, "No MIDI output",
+          "Locked while armed to send. Stop sending to edit." },
+        { "armed, nowhere to send, no send state", true, note, "", "", note, true, "No MIDI output",
+          "Locked while armed to send. Stop sending to edit." },
+        { "armed with an output", true, "", sending, "", sending, false, sending, "Locked while sending. Stop sending to edit." },
+        { "armed with an output, no send state", true, "", "", "", "Locked while sending. Stop sending to edit.", false, sending,
+          "Locked while sending. Stop sending to edit." },
+        { "a refused command still comes first", true, note, "", "Refused.", "Refused.", true, "No MIDI output",
+          "Locked while armed to send. Stop sending to edit." },
+        { "not armed: nothing is being sent", false, note, "", "", "", false, "Source ready", "" },
     };
 
     for (const auto& c : cases)
@@ -317,6 +325,9 @@ TEST (ConsoleState, SendingWithNoMidiOutputSaysWhereToChooseOne)
         EXPECT_EQ (s.alertText, c.alert) << c.name;
         EXPECT_EQ (s.alertWarning, c.warning) << c.name;
         EXPECT_EQ (f.lcd ("alert"), c.alert.isEmpty() ? juce::String ("No alerts") : c.alert) << c.name;
+        EXPECT_EQ (f.lcd ("status"), c.status) << c.name;
+        EXPECT_EQ (f.reason (f.knob ("gest")), c.lock) << c.name;
+        EXPECT_EQ (f.reason (f.toggle ("start")), c.lock) << c.name;
     }
 
     for (const bool hasOutput : { true, false })
