@@ -49,6 +49,7 @@ struct ConsoleSnapshot
 
     juce::String sendStatus;   // the processor's send state text
     juce::String missingOutputNote; // the program sends, but to no MIDI output
+    juce::String missingInputNote;  // the program records, but from no MIDI input
     juce::String alertText;
     bool alertWarning = false;
 };

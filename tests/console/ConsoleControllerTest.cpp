@@ -342,6 +342,52 @@ TEST (ConsoleState, SendingWithNoMidiOutputSaysWhereToChooseOne)
     }
 }
 
+// Record in the program with no MIDI input open still starts a take, but the alert says where to choose
+// an input instead of the plain recording lock; the Stop that ends a take with nothing in it shows the
+// reply. A plug-in's host never reports a missing input.
+TEST (ConsoleState, RecordingWithNoMidiInputSaysWhereToChooseOne)
+{
+    const juce::String note ("No MIDI input selected: choose one in Options > Audio/MIDI Settings.");
+    struct Case
+    {
+        const char* name;
+        bool capturing;
+        juce::String inputNote, action;
+        juce::String alert;
+        bool warning;
+    };
+    const Case cases[] {
+        { "recording, nothing to record from", true, note, "", note, true },
+        { "recording with an input", true, "", "", "Locked while recording", false },
+        { "a refused command still comes first", true, note, "Refused.", "Refused.", true },
+        { "not recording: nothing to say", false, note, "", "", false },
+        { "the failed take's reply", false, note, "No notes were captured.", "No notes were captured.", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        ControllerFixture f;
+        f.host.capturing = c.capturing;
+        f.host.inputNote = c.inputNote;
+        f.controller.actionText = c.action;
+        const auto s = f.controller.takeSnapshot();
+        EXPECT_EQ (s.alertText, c.alert) << c.name;
+        EXPECT_EQ (s.alertWarning, c.warning) << c.name;
+        EXPECT_EQ (f.lcd ("alert"), c.alert.isEmpty() ? juce::String ("No alerts") : c.alert) << c.name;
+    }
+
+    // Pressed on the console: Record, then Stop with the processor's reply.
+    ControllerFixture f;
+    f.host.inputNote = note;
+    f.host.stopReply = "No notes were captured.";
+    const auto record = f.button ("record").index;
+    f.controller.pressButton (record);
+    EXPECT_EQ (f.lcd ("alert"), note);
+    f.controller.pressButton (record);
+    EXPECT_EQ (f.host.stops, 1);
+    EXPECT_EQ (f.lcd ("alert"), "No notes were captured.");
+}
+
 TEST (ConsoleDiagnostics, EngineMessagesAreSaidPlainly)
 {
     ControllerFixture f;

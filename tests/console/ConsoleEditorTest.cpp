@@ -175,6 +175,8 @@ TEST_F (ConsoleEditorTest, NoTextIsWiderThanItsBoxAtAnyStep)
         { "status", "Performance stale" }, { "status", "Sending\u2026" }, { "status", "Queued" },
         { "status", "Performing\u2026" }, { "status", "No MIDI output" },
         { "alert", "No alerts" }, { "alert", "No MIDI output selected: choose one in Options > Audio/MIDI Settings." },
+        { "alert", "No MIDI input selected: choose one in Options > Audio/MIDI Settings." },
+        { "alert", "No notes were captured." },
         { "instrument_name", "Electric Guitar Lead" }, { "style_name", "Fusion Lead" },
     };
 
