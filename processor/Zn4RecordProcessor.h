@@ -254,6 +254,10 @@ public:
     void captureIncoming (const juce::MidiBuffer& midi, int numSamples);
     juce::String startCapture();
     juce::String finishCaptureTake();
+    // Ends a take that is not used: the workflow and the record go back to what they were before it.
+    juce::String keepSourceAfterTake (const juce::String& reason);
+    // The record as it stood when the take started.
+    tw::DiagnosticsSnapshot diagnosticsBeforeTake;
     juce::String armOutput();
     // The host's transport for this block; a position the host reported earlier is carried on.
     tw::HostFacts readHostFacts (int numSamples, double sampleRate);
