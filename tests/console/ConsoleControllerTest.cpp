@@ -26,6 +26,15 @@ juce::MouseEvent mouse (juce::Component& c, juce::Point<float> at, juce::Point<f
 
 const auto leftButton = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
 
+// The alert the snapshot carries, whether it warns, and what the alert display shows of it.
+void expectAlert (const ControllerFixture& f, const juce::String& alert, bool warning, const char* name)
+{
+    const auto s = f.controller.takeSnapshot();
+    EXPECT_EQ (s.alertText, alert) << name;
+    EXPECT_EQ (s.alertWarning, warning) << name;
+    EXPECT_EQ (f.lcd ("alert"), alert.isEmpty() ? juce::String ("No alerts") : alert) << name;
+}
+
 TEST (ConsoleKnobText, EveryFormatReadsAsTheConsoleShowsIt)
 {
     struct Case { const char* fmt; double value; juce::String text; };
@@ -321,10 +330,7 @@ TEST (ConsoleState, SendingWithNoMidiOutputSaysWhereToChooseOne)
         f.host.outputNote = c.outputNote;
         f.host.sendStatusText = c.sendStatus;
         f.controller.actionText = c.action;
-        const auto s = f.controller.takeSnapshot();
-        EXPECT_EQ (s.alertText, c.alert) << c.name;
-        EXPECT_EQ (s.alertWarning, c.warning) << c.name;
-        EXPECT_EQ (f.lcd ("alert"), c.alert.isEmpty() ? juce::String ("No alerts") : c.alert) << c.name;
+        expectAlert (f, c.alert, c.warning, c.name);
         EXPECT_EQ (f.lcd ("status"), c.status) << c.name;
         EXPECT_EQ (f.reason (f.knob ("gest")), c.lock) << c.name;
         EXPECT_EQ (f.reason (f.toggle ("start")), c.lock) << c.name;
@@ -370,10 +376,7 @@ TEST (ConsoleState, RecordingWithNoMidiInputSaysWhereToChooseOne)
         f.host.capturing = c.capturing;
         f.host.inputNote = c.inputNote;
         f.controller.actionText = c.action;
-        const auto s = f.controller.takeSnapshot();
-        EXPECT_EQ (s.alertText, c.alert) << c.name;
-        EXPECT_EQ (s.alertWarning, c.warning) << c.name;
-        EXPECT_EQ (f.lcd ("alert"), c.alert.isEmpty() ? juce::String ("No alerts") : c.alert) << c.name;
+        expectAlert (f, c.alert, c.warning, c.name);
     }
 
     // Pressed on the console: Record, then Stop with the processor's reply.
