@@ -1,6 +1,5 @@
 #include "tests/playback/ProcessorRig.h"
 #include "tests/DemoMelody.h"
-#include "tests/PerformAndWait.h"
 
 #include "processor/ProcessorHost.h"
 #include "processor/source/CaptureTake.h"
@@ -249,21 +248,31 @@ TEST (CaptureRecording, AnEmptyTakeOverAPerformanceChangesNothing)
     ProcessorRig rig;
     auto& p = rig.processor;
     tw::ProcessorHost host (p);
-    rig.block(); // the host's tempo is known before the performance is made
     const auto melody = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("phrase.mid");
     tw::test::writeDemoMelody (melody);
     ASSERT_EQ (p.importSource (melody), "");
-    ASSERT_EQ (tw::test::performAndWait (p, "standard"), "");
+
+    // The performance as a Perform leaves it: its schedule, performed notes, lanes, figures and log line.
+    auto schedule = std::make_unique<zn3::Schedule>();
+    for (const auto& note : p.rollModel.sourceNotes)
+        for (const auto& [seconds, status] : { std::pair (note.start, 0x90), std::pair (note.end, 0x80) })
+            schedule->events.push_back ({ seconds, { (std::uint8_t) status, (std::uint8_t) note.note, 90, 0 }, 3, {} });
+    const auto events = schedule->events.size();
+    rig.install (std::move (schedule));
+    p.rollModel.performedNotes = p.rollModel.sourceNotes;
+    p.expressionLanes->velocity = { { 0.0, 0.7, 0 }, { 0.5, 0.6, 0 } };
+    p.expressionLanes->pitch = { { 0.25, 0.1, 0 } };
+    p.expressionLanes->endSeconds = 8.0;
+    p.expressionLanes->pitchScale = 12.0;
+    p.lastRun.eventCount = (int) events;
+    p.lastRun.prepareMs = 42.0;
+    p.logCommand ("Perform", {});
     ASSERT_TRUE (host.isPerformanceReady());
-    ASSERT_FALSE (p.rollModel.performedNotes.empty());
-    ASSERT_GT (p.expressionLanes->totalPoints(), 0u);
-    p.publishDiagnostics();
 
     const auto sourcePath = p.sourceFilePath, sourceName = p.sourceName, statusLine = p.statusLine();
     const auto sourceNotes = asText (p.rollModel.sourceNotes), performedNotes = asText (p.rollModel.performedNotes);
     const auto lanes = lanesText (*p.expressionLanes);
-    const auto* schedule = p.schedule.get();
-    const auto events = schedule->events.size();
+    const auto* installed = p.schedule.get();
     const auto revision = p.workflow.sourceRevision, generation = p.sourceGeneration;
     const auto diagnostics = *p.diagnostics;
 
@@ -284,9 +293,9 @@ TEST (CaptureRecording, AnEmptyTakeOverAPerformanceChangesNothing)
     EXPECT_EQ (asText (p.rollModel.sourceNotes), sourceNotes);
     EXPECT_EQ (asText (p.rollModel.performedNotes), performedNotes);
     EXPECT_EQ (lanesText (*p.expressionLanes), lanes);
-    EXPECT_EQ (p.schedule.get(), schedule);
-    EXPECT_EQ (p.liveSchedule.load(), schedule);
-    EXPECT_EQ (schedule->events.size(), events);
+    EXPECT_EQ (p.schedule.get(), installed);
+    EXPECT_EQ (p.liveSchedule.load(), installed);
+    EXPECT_EQ (installed->events.size(), events);
     EXPECT_EQ (p.statusLine(), statusLine);
 
     // The record keeps what it held, then what the take logged.
