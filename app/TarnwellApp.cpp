@@ -7,6 +7,17 @@
 namespace tw_app
 {
 
+namespace
+{
+bool anyMidiInputEnabled (const juce::AudioDeviceManager& devices)
+{
+    for (const auto& input : juce::MidiInput::getAvailableDevices())
+        if (devices.isMidiInputDeviceEnabled (input.identifier))
+            return true;
+    return false;
+}
+} // namespace
+
 juce::PropertiesFile::Options TarnwellApp::settingsOptions()
 {
     juce::PropertiesFile::Options options;
@@ -55,6 +66,11 @@ void TarnwellApp::initialise (const juce::String&)
     window = std::make_unique<TwStandaloneWindow> ("Tarnwell", colour, *settings);
     window->onQuitRequested = [this] { requestQuit(); };
     window->setVisible (true);
+    if (auto* devices = deviceManager())
+    {
+        devices->addChangeListener (this);
+        midiInputOpen = anyMidiInputEnabled (*devices);
+    }
 
     // After the window: building it restored the processor state, which replaces the notes.
     tellAboutSettings (opened.notice);
@@ -97,6 +113,7 @@ void TarnwellApp::saveSettings()
 void TarnwellApp::timerCallback()
 {
     serviceMidiOutput();
+    serviceMidiInput();
     // JUCE saves the settings a while after each change and keeps quiet when that fails.
     if (settings != nullptr && ! toldSettingsUnsaved
         && settingsSaveOverdue (settingsPendingSince, settings->needsToBeSaved(), juce::Time::getMillisecondCounter(),
@@ -127,6 +144,26 @@ void TarnwellApp::serviceMidiOutput()
         processor->midiOutputName = name;
         processor->publishDiagnostics();
     }
+}
+
+juce::AudioDeviceManager* TarnwellApp::deviceManager()
+{
+    auto* holder = window != nullptr ? window->getPluginHolder() : nullptr;
+    return holder != nullptr ? &holder->deviceManager : nullptr;
+}
+
+void TarnwellApp::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    if (auto* devices = deviceManager())
+        midiInputOpen = anyMidiInputEnabled (*devices);
+}
+
+void TarnwellApp::serviceMidiInput()
+{
+    auto* holder = window != nullptr ? window->getPluginHolder() : nullptr;
+    // Checked on every tick: a reset replaces the processor.
+    if (auto* processor = holder != nullptr ? dynamic_cast<Zn4RecordProcessor*> (holder->processor.get()) : nullptr)
+        processor->noMidiInput = ! midiInputOpen;
 }
 
 void TarnwellApp::anotherInstanceStarted (const juce::String&)
@@ -184,6 +221,8 @@ void TarnwellApp::shutdown()
     quitSignals.reset();
     // A quit that did not come through requestQuit (JUCE's own) still keeps the state.
     saveStateOnce();
+    if (auto* devices = deviceManager())
+        devices->removeChangeListener (this);
     window.reset();
     saveSettings();
 }

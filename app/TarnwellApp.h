@@ -12,9 +12,11 @@ namespace tw_app
 {
 
 /** The standalone program: its settings file, the main window, and a 100 ms service that keeps the
-    default MIDI output sending, names it in the diagnostics and notices a settings save that failed. */
+    default MIDI output sending, names it in the diagnostics, tells the processor whether any MIDI
+    input is open and notices a settings save that failed. */
 class TarnwellApp final : public juce::JUCEApplication,
-                          private juce::Timer
+                          private juce::Timer,
+                          private juce::ChangeListener
 {
 public:
     TarnwellApp();
@@ -50,9 +52,13 @@ public:
 
     /** The 100 ms service, also called by tests. */
     void serviceMidiOutput();
+    void serviceMidiInput();
 
 private:
     void timerCallback() override;
+    /** The device manager changed: counts its enabled MIDI inputs again. */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    juce::AudioDeviceManager* deviceManager();
     void saveStateOnce();
     void saveOnLostDisplay();
     void saveSettings();
@@ -70,6 +76,9 @@ private:
     std::unique_ptr<QuitSignals> quitSignals;
     std::unique_ptr<DisplayLossWatch> displayWatch;
     bool stateSaved = false, quitting = false;
+    // Whether the device manager has a MIDI input enabled. Counted when it says it changed rather than
+    // on every tick: listing the inputs opens a sequencer client each time when none is open.
+    bool midiInputOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellApp)
 };

@@ -5,6 +5,16 @@
 namespace tw
 {
 
+namespace
+{
+void appendLine (juce::StringArray& messages, const juce::String& line)
+{
+    messages.add (line);
+    while (messages.size() > DiagnosticsSnapshot::maxMessages)
+        messages.remove (0);
+}
+} // namespace
+
 void DiagnosticsSnapshot::pushTransition (const juce::String& name)
 {
     if (! recentTransitions.isEmpty() && recentTransitions[recentTransitions.size() - 1] == name)
@@ -18,9 +28,18 @@ void DiagnosticsSnapshot::appendMessage (const juce::String& sourceWord, const j
 {
     if (text.isEmpty())
         return;
-    recentMessages.add (sourceWord + ": " + scrubForDiagnostics (text));
-    while (recentMessages.size() > maxMessages)
-        recentMessages.remove (0);
+    appendLine (recentMessages, sourceWord + ": " + scrubForDiagnostics (text));
+}
+
+void DiagnosticsSnapshot::restoreEarlier (DiagnosticsSnapshot earlier)
+{
+    const auto laterTransitions = std::move (recentTransitions);
+    const auto laterMessages = std::move (recentMessages);
+    *this = std::move (earlier);
+    for (auto& name : laterTransitions)
+        pushTransition (name);
+    for (auto& line : laterMessages)
+        appendLine (recentMessages, line);
 }
 
 } // namespace tw

@@ -31,6 +31,9 @@ struct DiagnosticsSnapshot
 
     void pushTransition (const juce::String& stateName);
     void appendMessage (const juce::String& sourceWord, const juce::String& text);
+    // Takes an earlier record back, with the transitions and messages logged since it was set aside
+    // after its own.
+    void restoreEarlier (DiagnosticsSnapshot earlier);
 };
 
 } // namespace tw

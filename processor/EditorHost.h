@@ -71,6 +71,9 @@ public:
     // Sending goes nowhere: the program has no MIDI output open. The text says where to choose one;
     // empty when there is an output, and always in a plug-in, which sends through its host.
     virtual juce::String missingOutputNote() { return {}; }
+    // Recording hears nothing: the program has no MIDI input open. As above; a plug-in records what
+    // its host feeds it.
+    virtual juce::String missingInputNote() { return {}; }
 };
 
 } // namespace tw

@@ -6,12 +6,15 @@
 #include <thread>
 
 // Capture: the audio thread fills the preallocated slots; stopping hands the take over as the new source.
+// A take that cannot be used (nothing captured, cut short, not written) changes nothing it would have
+// replaced: the source, its roll and lanes, the performance and the diagnostics record stay as they were.
 
 namespace
 {
     const char* const rateChangedText = "Capture stopped because the host audio sample rate changed. Please record the phrase again.";
     const char* const bufferFullText = "Capture stopped at its 32768-event limit. Nothing was discarded, but this take cannot be used.";
     const char* const takeUnwritableText = "The take could not be written to the temporary folder.";
+    const char* const noNotesText = "No notes were captured.";
 }
 
 void Zn4RecordProcessor::captureIncoming (const juce::MidiBuffer& midi, int numSamples)
@@ -47,13 +50,8 @@ void Zn4RecordProcessor::captureIncoming (const juce::MidiBuffer& midi, int numS
 
 juce::String Zn4RecordProcessor::startCapture()
 {
-    if (workflow.state == tw::Capturing)
-        return "Already recording.";
-    if (auto check = workflow.checkSourceChange ("recording"); ! check.ok)
-        return check.message;
-
-    workflow.state = tw::Capturing;
-    workflow.errorMessage.clear();
+    if (auto begun = workflow.beginCapture(); ! begun.ok)
+        return begun.message;
 
     const auto tempoText = workflow.tempoText;
     refreshTempo();
@@ -62,12 +60,8 @@ juce::String Zn4RecordProcessor::startCapture()
     resetCaptureBuffer (captureBuffer);
     captureCapacity = captureSlots;
 
-    auto& lanes = *expressionLanes;
-    for (auto* lane : { &lanes.velocity, &lanes.cc11, &lanes.pressure, &lanes.pitch, &lanes.timbre })
-        lane->clear();
-    lanes.endSeconds = 0.0;
-    lanes.pitchScale = 2.0;
-
+    // The take starts a record of its own; a take that is not used puts this one back.
+    diagnosticsBeforeTake = *diagnostics;
     auto& d = *diagnostics;
     d.recentTransitions.clear();
     d.recentMessages.clear();
@@ -88,6 +82,17 @@ juce::String Zn4RecordProcessor::startCapture()
     return {};
 }
 
+juce::String Zn4RecordProcessor::keepSourceAfterTake (const juce::String& reason)
+{
+    workflow.finishCapture (false);
+    diagnostics->restoreEarlier (std::move (diagnosticsBeforeTake));
+    diagnosticsBeforeTake = {};
+    lastRun.ok = false;
+    lastRun.capturedEvents = lastCaptureCount;
+    lastRun.message = reason;
+    return reason;
+}
+
 juce::String Zn4RecordProcessor::finishCaptureTake()
 {
     if (workflow.state != tw::Capturing)
@@ -102,43 +107,27 @@ juce::String Zn4RecordProcessor::finishCaptureTake()
     const double takeSeconds = captureSeconds.load();
     const int stopReason = captureStopReason.load();
 
-    lastRun = RunSummary();
-    lastRun.capturedEvents = lastCaptureCount;
-
     if (sampleRateChanged.load (std::memory_order_acquire) || stopReason == 2 || stopReason == 1)
+        return keepSourceAfterTake (stopReason == 1 && ! sampleRateChanged.load() ? bufferFullText : rateChangedText);
+    if (lastCaptureCount == 0)
+        return keepSourceAfterTake (noNotesText);
+
+    const double bpm = tw::takeTempoBpm (tempoBpm);
+    const auto take = tw::takeFileFor (juce::Time::currentTimeMillis());
+    if (take == juce::File()
+        || ! tw::writeTakeFile (tw::takeMidiFile (captureBuffer.data(), lastCaptureCount, bpm, timeSigNumerator, timeSigDenominator), take)
+        || take.getSize() <= 0)
     {
-        const juce::String message (stopReason == 1 && ! sampleRateChanged.load() ? bufferFullText : rateChangedText);
-        workflow.finishCapture (false, true, message);
-        lastRun.message = message;
-        return message;
+        if (take != juce::File())
+            take.deleteFile();
+        return keepSourceAfterTake (takeUnwritableText);
     }
 
-    const bool failed = lastCaptureCount == 0;
-    if (failed)
-    {
-        sourceFilePath.clear();
-        madeSourceFile.remove();
-    }
-    else
-    {
-        const double bpm = tw::takeTempoBpm (tempoBpm);
-        const auto take = tw::takeFileFor (juce::Time::currentTimeMillis());
-        if (take == juce::File()
-            || ! tw::writeTakeFile (tw::takeMidiFile (captureBuffer.data(), lastCaptureCount, bpm, timeSigNumerator, timeSigDenominator), take)
-            || take.getSize() <= 0)
-        {
-            // The take is lost, but the source it was to replace is still good: keep it.
-            if (take != juce::File())
-                take.deleteFile();
-            workflow.finishCapture (false, true, takeUnwritableText);
-            lastRun.message = takeUnwritableText;
-            return takeUnwritableText;
-        }
-        importBpm = bpm;
-        sourceFilePath = take.getFullPathName();
-        madeSourceFile.replace (take);
-    }
+    importBpm = bpm;
+    sourceFilePath = take.getFullPathName();
+    madeSourceFile.replace (take);
     originalSourcePath.clear();
+    diagnosticsBeforeTake = {};
 
     ++sourceGeneration;
     sourceName = "Recorded phrase";
@@ -153,12 +142,14 @@ juce::String Zn4RecordProcessor::finishCaptureTake()
     rollModel.beatsPerSecond = tempoBpm / 60.0;
     rollModel.beatsPerBar = timeSigNumerator;
     sourceNoteCount = (int) rollModel.sourceNotes.size();
+    expressionLanes->clear();
 
-    workflow.finishCapture (true, failed, {});
+    workflow.finishCapture (true);
 
+    lastRun = RunSummary();
+    lastRun.capturedEvents = lastCaptureCount;
     lastRun.sourceNotes = sourceNoteCount;
-    lastRun.ok = ! failed;
-    lastRun.message = failed ? juce::String ("No notes were captured.")
-                             : "Captured " + juce::String (lastCaptureCount) + " MIDI event(s).";
+    lastRun.ok = true;
+    lastRun.message = "Captured " + juce::String (lastCaptureCount) + " MIDI event(s).";
     return {};
 }

@@ -95,5 +95,6 @@ bool ProcessorHost::isPerforming()                 { return processor.isPerformi
 int ProcessorHost::performsFinished()              { return processor.performsFinished; }
 juce::String ProcessorHost::lastPerformResult()    { return processor.lastPerformResult; }
 juce::String ProcessorHost::missingOutputNote()    { return processor.missingOutputNote(); }
+juce::String ProcessorHost::missingInputNote()     { return processor.missingInputNote(); }
 
 } // namespace tw

@@ -61,6 +61,7 @@ public:
     int performsFinished() override;
     juce::String lastPerformResult() override;
     juce::String missingOutputNote() override;
+    juce::String missingInputNote() override;
 
 private:
     juce::String logged (const juce::String& command, const juce::String& result);

@@ -42,12 +42,25 @@ StepResult Workflow::sourceLoaded()
     return StepResult::accepted();
 }
 
-StepResult Workflow::finishCapture (bool captured, bool failed, const juce::String& message)
+StepResult Workflow::beginCapture()
+{
+    if (state == Capturing)
+        return StepResult::refused ("Already recording.");
+    if (auto check = checkSourceChange ("recording"); ! check.ok)
+        return check;
+    stateBeforeCapture = state;
+    errorBeforeCapture = errorMessage;
+    errorMessage.clear();
+    state = Capturing;
+    return StepResult::accepted();
+}
+
+StepResult Workflow::finishCapture (bool newSource)
 {
     if (state != Capturing)
         return StepResult::refused ("Not recording.");
 
-    if (captured && ! failed)
+    if (newSource)
     {
         hasSource = true;
         ++sourceRevision;
@@ -55,17 +68,10 @@ StepResult Workflow::finishCapture (bool captured, bool failed, const juce::Stri
         errorMessage.clear();
         state = SourceReady;
     }
-    else if (captured)
-    {
-        hasSource = false;
-        performedFingerprint.clear();
-        errorMessage.clear();
-        state = NoSource;
-    }
     else
     {
-        errorMessage = message.isNotEmpty() ? message : juce::String ("Recording could not be used.");
-        state = Error;
+        errorMessage = errorBeforeCapture;
+        state = stateBeforeCapture;
     }
     return StepResult::accepted();
 }

@@ -40,12 +40,18 @@ struct Workflow
     juce::String tempoText { "none" };
     int sourceRevision = 0;
     bool hasSource = false;
+    // Where a take that gives no new source puts the workflow back.
+    int stateBeforeCapture = NoSource;
+    juce::String errorBeforeCapture;
 
     static juce::String stateName (int state);
 
     StepResult checkSourceChange (const juce::String& action) const;
     StepResult sourceLoaded();
-    StepResult finishCapture (bool captured, bool failed, const juce::String& message);
+    StepResult beginCapture();
+    // A take that is not used as the source leaves the workflow as it was before it: the source, the
+    // performance and whether it is current stay as they were.
+    StepResult finishCapture (bool newSource);
     StepResult beginPerform();
     StepResult finishPerform();
     StepResult failPerform (const juce::String& message);

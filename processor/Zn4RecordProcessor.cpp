@@ -396,6 +396,12 @@ juce::String Zn4RecordProcessor::missingOutputNote() const
                : juce::String();
 }
 
+juce::String Zn4RecordProcessor::missingInputNote() const
+{
+    return noMidiInput ? juce::String ("No MIDI input selected: choose one in Options > Audio/MIDI Settings.")
+                       : juce::String();
+}
+
 juce::String Zn4RecordProcessor::sendStatusText() const
 {
     if (transportWait.load (std::memory_order_acquire))

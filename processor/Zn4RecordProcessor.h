@@ -110,6 +110,9 @@ public:
     // The program with no MIDI output open: what to tell a user who sends, else empty. Plug-ins send
     // through their host and never have a name here.
     juce::String missingOutputNote() const;
+    // The program with no MIDI input open: what to tell a user who records, else empty. Plug-ins
+    // record what their host feeds them and are never told of one.
+    juce::String missingInputNote() const;
 
     //==============================================================================
     // Members, in the order their initial values are set.
@@ -134,6 +137,8 @@ public:
     // The program's MIDI output, published by the application; noMidiOutput when it has none.
     juce::String midiOutputName;
     static constexpr const char* noMidiOutput = "none selected";
+    // Set by the application while the program has no MIDI input open; never in a plug-in.
+    bool noMidiInput = false;
 
     std::unique_ptr<zn3::Schedule> schedule;
     std::atomic<zn3::Schedule*> liveSchedule { nullptr };
@@ -249,6 +254,10 @@ public:
     void captureIncoming (const juce::MidiBuffer& midi, int numSamples);
     juce::String startCapture();
     juce::String finishCaptureTake();
+    // Ends a take that is not used: the workflow and the record go back to what they were before it.
+    juce::String keepSourceAfterTake (const juce::String& reason);
+    // The record as it stood when the take started.
+    tw::DiagnosticsSnapshot diagnosticsBeforeTake;
     juce::String armOutput();
     // The host's transport for this block; a position the host reported earlier is carried on.
     tw::HostFacts readHostFacts (int numSamples, double sampleRate);

@@ -54,6 +54,13 @@ juce::String alertFor (const ConsoleSnapshot& s, const juce::String& actionText,
         return s.missingOutputNote;
     }
 
+    // Recording with no input to record from: the take will hold nothing.
+    if (s.capturing && s.missingInputNote.isNotEmpty())
+    {
+        warning = true;
+        return s.missingInputNote;
+    }
+
     if (s.outputArmed)
         return sendStatus.isNotEmpty() ? sendStatus : juce::String ("Locked while sending. Stop sending to edit.");
 
@@ -220,6 +227,7 @@ ConsoleSnapshot ConsoleController::takeSnapshot() const
 
     s.sendStatus = h.sendStatus();
     s.missingOutputNote = h.missingOutputNote();
+    s.missingInputNote = h.missingInputNote();
     s.alertText = alertFor (s, actionText, s.sendStatus, h.restoreNotes(), s.alertWarning);
     return s;
 }

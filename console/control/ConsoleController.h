@@ -50,12 +50,14 @@ struct ConsoleSnapshot
 
     juce::String sendStatus;   // the processor's send state text
     juce::String missingOutputNote; // the program sends, but to no MIDI output
+    juce::String missingInputNote;  // the program records, but from no MIDI input
     juce::String alertText;
     bool alertWarning = false;
 };
 
 /** The status display's text: the source and performance state, "Performing…" while a Perform
-    runs, or while the output is armed the send state in short ("Queued", "Sending…"). */
+    runs, or while the output is armed the send state in short ("Queued", "Sending…"), or
+    "No MIDI output" when the program has none to send to. */
 juce::String statusText (const ConsoleSnapshot& snapshot);
 
 /** The console's glue between the host and the painted canvas: it builds the display state

@@ -29,6 +29,14 @@ float knobAngle (double value, float min, float max)
     return (float) (-135.0 + 270.0 * juce::jmin (t, 1.0));
 }
 
+// The lock while the output is armed. With no MIDI output open nothing is being sent, so it names
+// the armed send instead.
+juce::String sendingLock (const ConsoleSnapshot& s)
+{
+    return s.missingOutputNote.isEmpty() ? "Locked while sending. Stop sending to edit."
+                                         : "Locked while armed to send. Stop sending to edit.";
+}
+
 bool settingIsOn (const ConsoleModel& model, const Selection& selection, const juce::String& setting)
 {
     return (bool) model.effectiveValue (selection, setting);
@@ -112,7 +120,7 @@ juce::String toggleReason (const ConsoleModel& model, const juce::String& id, co
             return availabilityOf (model, control, selection);
 
     if (id == "start" && s.outputArmed)
-        return "Locked while sending. Stop sending to edit.";
+        return sendingLock (s);
 
     return {};
 }
@@ -277,7 +285,7 @@ juce::String ConsoleController::lockReason (const ConsoleModel& model, ControlKe
     if (busyApplies)
     {
         if (s.capturing)      return "Locked while recording";
-        if (s.outputArmed)    return "Locked while sending. Stop sending to edit.";
+        if (s.outputArmed)    return sendingLock (s);
         if (s.performPending) return "Locked while performing";
     }
 
@@ -301,7 +309,11 @@ juce::String statusText (const ConsoleSnapshot& s)
     if (s.performPending)
         return juce::String::fromUTF8 ("Performing\u2026");
 
-    // The alert line beside it carries the whole send state; the status keeps its first part.
+    // The alert line beside it carries the whole send state; the status keeps its first part. With no
+    // output open nothing goes out, whatever the send state says.
+    if (s.outputArmed && s.missingOutputNote.isNotEmpty())
+        return "No MIDI output";
+
     if (s.outputArmed)
         return s.sendStatus.isNotEmpty() ? s.sendStatus.upToFirstOccurrenceOf (juce::String::fromUTF8 (" \u00b7 "), false, false)
                                          : juce::String::fromUTF8 ("Sending\u2026");

@@ -112,6 +112,7 @@ juce::String refreshSignature (const SignatureFacts& facts)
     fields.add (juce::String::toHexString ((juce::int64) facts.notes));
     fields.add (juce::String::toHexString ((juce::int64) facts.diagnostics));
     fields.add (facts.missingOutputNote);
+    fields.add (facts.missingInputNote);
     fields.add (facts.statusLine);
     return fields.joinIntoString ("|");
 }
@@ -132,6 +133,7 @@ SignatureFacts signatureFacts (const Zn4RecordProcessor& processor)
     facts.advancedPage = processor.shellState->advancedPage;
     facts.sendStatus = processor.sendStatusText();
     facts.missingOutputNote = processor.missingOutputNote();
+    facts.missingInputNote = processor.missingInputNote();
     facts.sendOnPlay = processor.sendOnPlay.load (std::memory_order_acquire);
     facts.timbreModulated = processor.shellState->timbreModulated;
     facts.notes = rollNotesHash (processor.rollModel);

@@ -41,6 +41,7 @@ struct SignatureFacts
     juce::uint64 notes = 0;
     juce::uint64 diagnostics = 0;
     juce::String missingOutputNote;
+    juce::String missingInputNote;
     juce::String statusLine;
 };
 

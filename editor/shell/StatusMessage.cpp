@@ -28,6 +28,8 @@ StatusMessage statusMessage (const StatusFacts& facts)
         return { juce::String::fromUTF8 ("Performing\xe2\x80\xa6"), deepOrange };
     if (facts.stale)
         return { juce::String::fromUTF8 ("Settings changed \xe2\x80\x94 Perform again"), amber };
+    if (facts.capturing && facts.missingInputNote.isNotEmpty())
+        return { facts.missingInputNote, amber };
     if (facts.capturing)
         return { juce::String::fromUTF8 ("Recording\xe2\x80\xa6"), deepOrange };
     if (facts.sendStatus.isNotEmpty())

@@ -17,6 +17,7 @@ struct StatusFacts
     juce::StringArray restoreNotes;
     bool performing = false;
     juce::String missingOutputNote; // armed in the program with no MIDI output open
+    juce::String missingInputNote;  // recording in the program with no MIDI input open
 };
 
 struct StatusMessage
@@ -34,7 +35,8 @@ const juce::Colour deepOrange { 0xffff5722 };
 
 // The one message at the foot of the editor. The editor's own answer wins while it stands, with the processor's
 // "disarm" and "stop recording" refusals turned into short instructions; then sending (or, with no MIDI output,
-// where to choose one), a running Perform, staleness, recording, the send state and the restore notes, in that order.
+// where to choose one), a running Perform, staleness, recording (or, with no MIDI input, where to choose one), the
+// send state and the restore notes, in that order.
 StatusMessage statusMessage (const StatusFacts& facts);
 
 // The diagnostics drawer's texts.

@@ -194,7 +194,8 @@ void TwEditor::refresh()
         relayoutColumn();
 
     const auto message = statusMessage ({ statusText, armed, stale, capturing, host.sendStatus(), host.restoreNotes(),
-                                          performPending || host.isPerforming(), host.missingOutputNote() });
+                                          performPending || host.isPerforming(), host.missingOutputNote(),
+                                          host.missingInputNote() });
     workflowBar.message = message.text;
     workflowBar.messageColour = message.colour;
     workflowBar.repaint();

@@ -4,6 +4,7 @@
 #include "console/TwConsolePluginEditor.h"
 #include "processor/ProcessorHost.h"
 #include "processor/Zn4RecordProcessor.h"
+#include "tests/DispatchUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,25 @@ TEST (StandaloneWindow, TheHostSaysWhenTheProgramHasNoMidiOutput)
     }
 }
 
+// Likewise for recording: the application tells the processor whether any MIDI input is open, and the
+// editors learn from the host that a take would hear nothing. A plug-in is never told.
+TEST (StandaloneWindow, TheHostSaysWhenTheProgramHasNoMidiInput)
+{
+    WindowRig rig;
+    auto& p = rig.processor();
+    tw::ProcessorHost host (p);
+    struct Case { bool noInput; const char* note; };
+    const Case cases[] {
+        { true, "No MIDI input selected: choose one in Options > Audio/MIDI Settings." },
+        { false, "" },
+    };
+    for (const auto& c : cases)
+    {
+        p.noMidiInput = c.noInput;
+        EXPECT_EQ (host.missingInputNote(), c.note) << c.noInput;
+    }
+}
+
 TEST (StandaloneWindow, EitherEditorGetsTempoAndExport)
 {
     WindowRig rig;
@@ -360,6 +380,13 @@ TEST (TarnwellApp, NamesTheMidiOutputOnceAndWritesItsSettingsOnTheWayOut)
         p.diagnostics->midiOutputName = "left alone";
         app.serviceMidiOutput();
         EXPECT_EQ (p.diagnostics->midiOutputName, "left alone");
+
+        // No MIDI input is enabled in the program's device manager: a take would hear nothing.
+        auto& devices = window->getPluginHolder()->deviceManager;
+        for (const auto& input : juce::MidiInput::getAvailableDevices())
+            devices.setMidiInputDeviceEnabled (input.identifier, false);
+        EXPECT_TRUE (tw::test::dispatchUntil ([&] { app.serviceMidiInput(); return p.noMidiInput; }));
+        EXPECT_EQ (tw::ProcessorHost (p).missingInputNote(), "No MIDI input selected: choose one in Options > Audio/MIDI Settings.");
 
         window->getTempoController()->handleMenuResult (2);
         app.shutdown();

@@ -29,6 +29,15 @@ juce::MouseEvent mouse (juce::Component& c, juce::Point<float> at, juce::Point<f
 
 const auto leftButton = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
 
+// The alert the snapshot carries, whether it warns, and what the alert display shows of it.
+void expectAlert (const ControllerFixture& f, const juce::String& alert, bool warning, const char* name)
+{
+    const auto s = f.controller.takeSnapshot();
+    EXPECT_EQ (s.alertText, alert) << name;
+    EXPECT_EQ (s.alertWarning, warning) << name;
+    EXPECT_EQ (f.lcd ("alert"), alert.isEmpty() ? juce::String ("No alerts") : alert) << name;
+}
+
 TEST (ConsoleKnobText, EveryFormatReadsAsTheConsoleShowsIt)
 {
     struct Case { const char* fmt; double value; juce::String text; };
@@ -287,11 +296,13 @@ TEST (ConsoleState, APerformOnItsWayShowsPerformingAndLeavesExportDead)
 }
 
 // The program sends through the MIDI output chosen in its settings; with none, Send Now still arms,
-// but the alert says where to choose one instead of reading as if the notes went out, and the send
-// lamp stays dark. A plug-in's host never reports a missing output.
+// but the alert says where to choose one instead of reading as if the notes went out, the status
+// and the locks say no output rather than sending, and the send lamp stays dark. A plug-in's host
+// never reports a missing output.
 TEST (ConsoleState, SendingWithNoMidiOutputSaysWhereToChooseOne)
 {
     const juce::String note ("No MIDI output selected: choose one in Options > Audio/MIDI Settings.");
+    const auto sending = juce::String::fromUTF8 ("Sending\u2026");
     struct Case
     {
         const char* name;
@@ -299,13 +310,19 @@ TEST (ConsoleState, SendingWithNoMidiOutputSaysWhereToChooseOne)
         juce::String outputNote, sendStatus, action;
         juce::String alert;
         bool warning;
+        juce::String status, lock;
     };
     const Case cases[] {
-        { "armed, nowhere to send", true, note, juce::String::fromUTF8 ("Sending\u2026"), "", note, true },
-        { "armed, nowhere to send, no send state", true, note, "", "", note, true },
-        { "armed with an output", true, "", juce::String::fromUTF8 ("Sending\u2026"), "", juce::String::fromUTF8 ("Sending\u2026"), false },
-        { "a refused command still comes first", true, note, "", "Refused.", "Refused.", true },
-        { "not armed: nothing is being sent", false, note, "", "", "", false },
+        { "armed, nowhere to send", true, note, sending, "", note, true, "No MIDI output",
+          "Locked while armed to send. Stop sending to edit." },
+        { "armed, nowhere to send, no send state", true, note, "", "", note, true, "No MIDI output",
+          "Locked while armed to send. Stop sending to edit." },
+        { "armed with an output", true, "", sending, "", sending, false, sending, "Locked while sending. Stop sending to edit." },
+        { "armed with an output, no send state", true, "", "", "", "Locked while sending. Stop sending to edit.", false, sending,
+          "Locked while sending. Stop sending to edit." },
+        { "a refused command still comes first", true, note, "", "Refused.", "Refused.", true, "No MIDI output",
+          "Locked while armed to send. Stop sending to edit." },
+        { "not armed: nothing is being sent", false, note, "", "", "", false, "Source ready", "" },
     };
 
     for (const auto& c : cases)
@@ -316,10 +333,10 @@ TEST (ConsoleState, SendingWithNoMidiOutputSaysWhereToChooseOne)
         f.host.outputNote = c.outputNote;
         f.host.sendStatusText = c.sendStatus;
         f.controller.actionText = c.action;
-        const auto s = f.controller.takeSnapshot();
-        EXPECT_EQ (s.alertText, c.alert) << c.name;
-        EXPECT_EQ (s.alertWarning, c.warning) << c.name;
-        EXPECT_EQ (f.lcd ("alert"), c.alert.isEmpty() ? juce::String ("No alerts") : c.alert) << c.name;
+        expectAlert (f, c.alert, c.warning, c.name);
+        EXPECT_EQ (f.lcd ("status"), c.status) << c.name;
+        EXPECT_EQ (f.reason (f.knob ("gest")), c.lock) << c.name;
+        EXPECT_EQ (f.reason (f.toggle ("start")), c.lock) << c.name;
     }
 
     for (const bool hasOutput : { true, false })
@@ -332,6 +349,49 @@ TEST (ConsoleState, SendingWithNoMidiOutputSaysWhereToChooseOne)
         EXPECT_EQ (f.host.sends, 1) << "Send Now arms either way";
         EXPECT_EQ (f.controller.blink[1].lit, hasOutput);
     }
+}
+
+// Record in the program with no MIDI input open still starts a take, but the alert says where to choose
+// an input instead of the plain recording lock; the Stop that ends a take with nothing in it shows the
+// reply. A plug-in's host never reports a missing input.
+TEST (ConsoleState, RecordingWithNoMidiInputSaysWhereToChooseOne)
+{
+    const juce::String note ("No MIDI input selected: choose one in Options > Audio/MIDI Settings.");
+    struct Case
+    {
+        const char* name;
+        bool capturing;
+        juce::String inputNote, action;
+        juce::String alert;
+        bool warning;
+    };
+    const Case cases[] {
+        { "recording, nothing to record from", true, note, "", note, true },
+        { "recording with an input", true, "", "", "Locked while recording", false },
+        { "a refused command still comes first", true, note, "Refused.", "Refused.", true },
+        { "not recording: nothing to say", false, note, "", "", false },
+        { "the failed take's reply", false, note, "No notes were captured.", "No notes were captured.", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        ControllerFixture f;
+        f.host.capturing = c.capturing;
+        f.host.inputNote = c.inputNote;
+        f.controller.actionText = c.action;
+        expectAlert (f, c.alert, c.warning, c.name);
+    }
+
+    // Pressed on the console: Record, then Stop with the processor's reply.
+    ControllerFixture f;
+    f.host.inputNote = note;
+    f.host.stopReply = "No notes were captured.";
+    const auto record = f.button ("record").index;
+    f.controller.pressButton (record);
+    EXPECT_EQ (f.lcd ("alert"), note);
+    f.controller.pressButton (record);
+    EXPECT_EQ (f.host.stops, 1);
+    EXPECT_EQ (f.lcd ("alert"), "No notes were captured.");
 }
 
 TEST (ConsoleDiagnostics, EngineMessagesAreSaidPlainly)

@@ -173,8 +173,10 @@ TEST_F (ConsoleEditorTest, NoTextIsWiderThanItsBoxAtAnyStep)
         { "bpm", "120.00 BPM" }, { "bpm", "300.00 BPM" }, { "clock_input", "No MIDI clock input" },
         { "status", "No source yet" }, { "status", "Source ready" }, { "status", "Performance ready" },
         { "status", "Performance stale" }, { "status", "Sending\u2026" }, { "status", "Queued" },
-        { "status", "Performing\u2026" },
+        { "status", "Performing\u2026" }, { "status", "No MIDI output" },
         { "alert", "No alerts" }, { "alert", "No MIDI output selected: choose one in Options > Audio/MIDI Settings." },
+        { "alert", "No MIDI input selected: choose one in Options > Audio/MIDI Settings." },
+        { "alert", "No notes were captured." },
         { "instrument_name", "Electric Guitar Lead" }, { "style_name", "Fusion Lead" },
     };
 

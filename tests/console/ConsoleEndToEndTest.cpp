@@ -55,7 +55,8 @@ void clickThroughPeer (juce::Component& editor, juce::Component& hotspot)
 }
 
 // The whole path: the processor opens the console, Perform is pressed on it, the pending state
-// is painted, the stand-in engine performs, and the lanes show the performance's points.
+// is painted, the stand-in engine performs, and the lanes show the performance's points; an empty
+// take then leaves them.
 TEST (ConsoleEndToEnd, PerformFromTheConsoleFillsTheLanes)
 {
     const juce::TemporaryFile scratch ("melody");
@@ -93,6 +94,18 @@ TEST (ConsoleEndToEnd, PerformFromTheConsoleFillsTheLanes)
     native->rebuild();
     EXPECT_FALSE (native->model.lanesWithPoints.isEmpty());
     EXPECT_FALSE (native->model.curves[0].empty()) << "velocity points";
+    EXPECT_FALSE (native->model.roll.performedNotes.empty());
+
+    // A Record pressed by mistake in the program with no MIDI input open, stopped with nothing played:
+    // the alert says why the take is empty, then that it was, and the performance and its lanes stay.
+    processor.noMidiInput = true;
+    controller.pressButton (indexOfButton ("record"));
+    EXPECT_EQ (controller.takeSnapshot().alertText, "No MIDI input selected: choose one in Options > Audio/MIDI Settings.");
+    controller.pressButton (indexOfButton ("record"));
+    EXPECT_EQ (controller.takeSnapshot().alertText, "No notes were captured.");
+    EXPECT_TRUE (host.isPerformanceReady());
+    native->rebuild();
+    EXPECT_FALSE (native->model.lanesWithPoints.isEmpty());
     EXPECT_FALSE (native->model.roll.performedNotes.empty());
     editor.reset();
     scratch.getFile().deleteRecursively();

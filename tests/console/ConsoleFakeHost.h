@@ -29,9 +29,9 @@ public:
     DiagnosticsSnapshot diagnosticsValue;
     bool stale = false, armed = false, capturing = false, performReady = false, listens = true;
     bool plugin = true, sendOnPlayFlag = false, modulated = false, performing = false;
-    juce::String outputNote;
+    juce::String outputNote, inputNote;
     float modulationValue = 0.0f;
-    juce::String sendStatusText, applyReply, performReply, sendReply, performBlocked { "Load a source first." };
+    juce::String sendStatusText, applyReply, performReply, sendReply, stopReply, performBlocked { "Load a source first." };
     juce::StringArray notes;
     int performs = 0, records = 0, stops = 0, imports = 0, sends = 0, applies = 0;
 
@@ -70,7 +70,7 @@ public:
     }
     void setShellState (const ShellState& s) override { shell = s; }
     juce::String recordMidi() override { ++records; capturing = true; return {}; }
-    juce::String stopRecording() override { ++stops; capturing = false; return {}; }
+    juce::String stopRecording() override { ++stops; capturing = false; return stopReply; }
     juce::String importMidi() override { ++imports; return {}; }
     juce::String perform() override { ++performs; performReady = performReply.isEmpty(); return performReply; }
     juce::String sendNow() override { ++sends; return sendReply; }
@@ -81,6 +81,7 @@ public:
     juce::StringArray restoreNotes() override { return notes; }
     bool isPerforming() override { return performing; }
     juce::String missingOutputNote() override { return outputNote; }
+    juce::String missingInputNote() override { return inputNote; }
 
     void addSourceNote (double start, double end, int note = 60)
     {

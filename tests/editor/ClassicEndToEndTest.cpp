@@ -141,6 +141,36 @@ TEST_F (ClassicEndToEnd, TimerNoticesNewNotesAndLoggedFailures)
     EXPECT_TRUE (editor().diagnosticsButton.warning);
 }
 
+// In the program with no MIDI input open, Record still starts a take and the status message says where to
+// choose an input; stopped with nothing captured, the take says so and the phrase and its performance stay.
+TEST_F (ClassicEndToEnd, AnEmptyTakeSaysSoAndKeepsThePerformance)
+{
+    ASSERT_EQ (processor->importSource (melody ("melody.mid", twelve)), "");
+    auto& bar = editor().workflowBar;
+    ASSERT_TRUE (waitFor ([&bar] { return bar.performButton.isEnabled(); }, 60)) << "the editor's timer takes the source";
+    tapCentre (bar.performButton);
+    ASSERT_TRUE (waitFor ([this] { return processor->workflow.state == tw::PerformanceReady && ! editor().performPending; }, 120));
+    tick();
+    const auto statusLine = bar.statusLine;
+    ASSERT_TRUE (statusLine.contains ("12 performed notes")) << statusLine;
+
+    processor->noMidiInput = true;
+    tapCentre (bar.recordButton);
+    tick();
+    ASSERT_TRUE (processor->workflow.state == tw::Capturing);
+    EXPECT_EQ (bar.message, "No MIDI input selected: choose one in Options > Audio/MIDI Settings.");
+
+    tapCentre (bar.stopButton);
+    tick();
+    EXPECT_EQ (bar.message, "No notes were captured.");
+    EXPECT_EQ (bar.statusLine, statusLine);
+    EXPECT_EQ (editor().rollView.model->sourceNotes.size(), 12u);
+    EXPECT_EQ (editor().rollView.model->performedNotes.size(), 12u);
+    EXPECT_FALSE (processor->expressionLanes->velocity.empty());
+    EXPECT_TRUE (bar.outputButton.isEnabled()) << "the performance is still there to send";
+    EXPECT_EQ (bar.performButton.emphasised, false) << "and still current";
+}
+
 TEST_F (ClassicEndToEnd, ModulationReadoutFollowsTheHostParameter)
 {
     auto selection = *processor->selection;

@@ -35,7 +35,7 @@ public:
     bool performing = false;
     int finished = 0;
     juce::String finishedAnswer;
-    juce::String outputNote;
+    juce::String outputNote, inputNote;
 
     juce::String selectionAnswer, recordAnswer, stopRecordingAnswer, importAnswer, performAnswer, sendAnswer,
         stopSendingAnswer, performBlocked, sendBlocked;
@@ -111,6 +111,7 @@ public:
     int performsFinished() override { return finished; }
     juce::String lastPerformResult() override { return finishedAnswer; }
     juce::String missingOutputNote() override { return outputNote; }
+    juce::String missingInputNote() override { return inputNote; }
 
     int count (const juce::String& call) const { return calls.indexOf (call) < 0 ? 0 : countOf (call); }
 

@@ -82,3 +82,28 @@ TEST (DiagnosticsSnapshot, MessagesAreScrubbedAndKeepTwentyFour)
     EXPECT_EQ (snapshot.recentMessages.size(), 24);
     EXPECT_EQ (snapshot.recentMessages[0], "n: 0");
 }
+
+// A take that is not used takes the record from before it back: its counts and logs, then what the take
+// logged after them, kept to the newest the logs hold.
+TEST (DiagnosticsSnapshot, AnEarlierRecordComesBackBeforeWhatWasLoggedSince)
+{
+    tw::DiagnosticsSnapshot earlier;
+    earlier.sourceNoteCount = 12;
+    earlier.pushTransition ("source ready");
+    earlier.pushTransition ("performance ready");
+    for (int i = 0; i < 23; ++i)
+        earlier.appendMessage ("n", juce::String (i));
+
+    tw::DiagnosticsSnapshot take;
+    take.pushTransition ("capturing");
+    take.appendMessage ("command", "Record MIDI -> accepted");
+    take.appendMessage ("command", "Import MIDI -> Stop recording before loading another source.");
+
+    take.restoreEarlier (earlier);
+    EXPECT_EQ (take.sourceNoteCount, 12);
+    EXPECT_EQ (take.recentTransitions, juce::StringArray ({ "source ready", "performance ready", "capturing" }));
+    EXPECT_EQ (take.recentMessages.size(), 24);
+    EXPECT_EQ (take.recentMessages[0], "n: 1");
+    EXPECT_EQ (take.recentMessages[22], "command: Record MIDI -> accepted");
+    EXPECT_EQ (take.recentMessages[23], "command: Import MIDI -> Stop recording before loading another source.");
+}

@@ -60,29 +60,49 @@ TEST (Workflow, PerformBlockedReasonByState)
 
 TEST (Workflow, CaptureOutcomes)
 {
-    auto good = inState (tw::Capturing);
-    EXPECT_TRUE (good.finishCapture (true, false, {}).ok);
+    auto good = inState (tw::NoSource);
+    ASSERT_TRUE (good.beginCapture().ok);
+    EXPECT_EQ (good.state, tw::Capturing);
+    EXPECT_TRUE (good.finishCapture (true).ok);
     EXPECT_EQ (good.state, tw::SourceReady);
     EXPECT_TRUE (good.hasSource);
     EXPECT_EQ (good.sourceRevision, 1);
 
-    auto empty = inState (tw::Capturing);
-    empty.hasSource = true;
-    empty.finishCapture (true, true, {});
-    EXPECT_EQ (empty.state, tw::NoSource);
-    EXPECT_FALSE (empty.hasSource);
-    EXPECT_EQ (empty.sourceRevision, 0);
+    // A take that is not used puts back the state it started from, with the performance still current.
+    tw::Workflow performed;
+    performed.sourceLoaded();
+    performed.beginPerform();
+    performed.finishPerform();
+    ASSERT_TRUE (performed.beginCapture().ok);
+    EXPECT_FALSE (performed.performanceIsCurrent());
+    performed.finishCapture (false);
+    EXPECT_EQ (performed.state, tw::PerformanceReady);
+    EXPECT_TRUE (performed.performanceIsCurrent());
+    EXPECT_TRUE (performed.hasSource);
+    EXPECT_EQ (performed.sourceRevision, 1);
 
-    auto full = inState (tw::Capturing);
-    full.finishCapture (false, false, {});
-    EXPECT_EQ (full.state, tw::Error);
-    EXPECT_EQ (full.errorMessage, "Recording could not be used.");
+    auto failed = inState (tw::Error);
+    failed.errorMessage = "Helper failed to start.";
+    ASSERT_TRUE (failed.beginCapture().ok);
+    EXPECT_TRUE (failed.errorMessage.isEmpty());
+    failed.finishCapture (false);
+    EXPECT_EQ (failed.state, tw::Error);
+    EXPECT_EQ (failed.errorMessage, "Helper failed to start.");
+
+    auto none = inState (tw::NoSource);
+    none.beginCapture();
+    none.finishCapture (false);
+    EXPECT_EQ (none.state, tw::NoSource);
+    EXPECT_FALSE (none.hasSource);
 
     auto idle = inState (tw::SourceReady);
-    auto refused = idle.finishCapture (true, false, {});
+    auto refused = idle.finishCapture (true);
     EXPECT_FALSE (refused.ok);
     EXPECT_EQ (refused.message, "Not recording.");
     EXPECT_EQ (idle.state, tw::SourceReady);
+    EXPECT_EQ (inState (tw::Capturing).beginCapture().message, "Already recording.");
+    EXPECT_EQ (inState (tw::OutputArmed).beginCapture().message, "Disarm the output before recording another source.");
+    EXPECT_EQ (inState (tw::Processing).beginCapture().message, "Wait for the performance to finish.");
 }
 
 TEST (Workflow, PerformStoresAndClearsTheFingerprint)

@@ -1,5 +1,7 @@
 #include "tests/playback/ProcessorRig.h"
+#include "tests/DemoMelody.h"
 
+#include "processor/ProcessorHost.h"
 #include "processor/source/CaptureTake.h"
 
 #include <gtest/gtest.h>
@@ -151,42 +153,6 @@ TEST (CaptureRecording, ATakeBecomesTheSourceAndItsFile)
     file.deleteFile();
 }
 
-TEST (CaptureRecording, TakesThatCannotBeUsed)
-{
-    struct Case { const char* name; std::function<void (ProcessorRig&)> during; juce::String result; int state; juce::String runMessage; };
-    const Case cases[] {
-        { "nothing captured", [] (ProcessorRig& r) { r.block(); }, "", tw::NoSource, "No notes were captured." },
-        { "controllers only", [] (ProcessorRig& r) { r.midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 1), 0); r.block(); },
-          "", tw::SourceReady, "Captured 1 MIDI event(s)." },
-        { "rate changed between blocks", [] (ProcessorRig& r) { r.block(); r.processor.prepareToPlay (44100.0, 512); r.block(); },
-          rateText, tw::Error, rateText },
-        { "one message too many", [] (ProcessorRig& r)
-          { sendControllers (r, tw::captureSlotCount + 1); }, fullText, tw::Error, fullText },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        ProcessorRig rig;
-        ASSERT_EQ (rig.processor.recordMidi(), "");
-        rig.midi.clear();
-        c.during (rig);
-        EXPECT_EQ (rig.processor.stopRecording(), c.result);
-        EXPECT_EQ (rig.processor.workflow.state, c.state);
-        EXPECT_EQ (rig.processor.lastRun.message, c.runMessage);
-        juce::File (rig.processor.sourceFilePath).deleteFile();
-    }
-
-    // Exactly the capacity is a usable take.
-    ProcessorRig rig;
-    ASSERT_EQ (rig.processor.recordMidi(), "");
-    rig.midi.clear();
-    sendControllers (rig, tw::captureSlotCount);
-    rig.block();
-    EXPECT_EQ (rig.processor.stopRecording(), "");
-    EXPECT_EQ (rig.processor.lastCaptureCount, tw::captureSlotCount);
-    juce::File (rig.processor.sourceFilePath).deleteFile();
-}
-
 namespace
 {
     // One take of one note; returns stopRecording's text.
@@ -210,6 +176,143 @@ namespace
     };
 }
 
+// Over a recorded phrase and its performance: a take that cannot be used says why and leaves both as they
+// were, still current; a take of messages without notes is a source all the same.
+TEST (CaptureRecording, TakesThatCannotBeUsed)
+{
+    struct Case { const char* name; std::function<void (ProcessorRig&)> during; juce::String result; bool used; juce::String runMessage; };
+    const Case cases[] {
+        { "nothing captured", [] (ProcessorRig& r) { r.block(); }, "No notes were captured.", false, "No notes were captured." },
+        { "controllers only", [] (ProcessorRig& r) { r.midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 1), 0); r.block(); },
+          "", true, "Captured 1 MIDI event(s)." },
+        { "rate changed between blocks", [] (ProcessorRig& r) { r.block(); r.processor.prepareToPlay (44100.0, 512); r.block(); },
+          rateText, false, rateText },
+        { "one message too many", [] (ProcessorRig& r)
+          { sendControllers (r, tw::captureSlotCount + 1); }, fullText, false, fullText },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorRig rig;
+        auto& p = rig.processor;
+        ASSERT_EQ (recordOneNote (rig, 60), "");
+        rig.install (std::make_unique<zn3::Schedule>());
+        const auto source = p.sourceFilePath;
+
+        ASSERT_EQ (p.recordMidi(), "");
+        rig.midi.clear();
+        c.during (rig);
+        EXPECT_EQ (p.stopRecording(), c.result);
+        EXPECT_EQ (p.workflow.state, c.used ? tw::SourceReady : tw::PerformanceReady);
+        EXPECT_EQ (p.workflow.performanceIsCurrent(), ! c.used);
+        EXPECT_EQ (p.sourceFilePath != source, c.used);
+        EXPECT_EQ (p.rollModel.sourceNotes.size(), c.used ? 0u : 1u);
+        EXPECT_EQ (p.lastRun.message, c.runMessage);
+        EXPECT_EQ (p.lastRun.ok, c.used);
+        juce::File (source).deleteFile();
+        juce::File (p.sourceFilePath).deleteFile();
+    }
+
+    // Exactly the capacity is a usable take.
+    ProcessorRig rig;
+    ASSERT_EQ (rig.processor.recordMidi(), "");
+    rig.midi.clear();
+    sendControllers (rig, tw::captureSlotCount);
+    rig.block();
+    EXPECT_EQ (rig.processor.stopRecording(), "");
+    EXPECT_EQ (rig.processor.lastCaptureCount, tw::captureSlotCount);
+    juce::File (rig.processor.sourceFilePath).deleteFile();
+}
+
+namespace
+{
+    // Every point of every lane, with the lanes' end, scale and revision.
+    juce::String lanesText (const tw::ExpressionLanes& lanes)
+    {
+        juce::String text;
+        for (auto* lane : { &lanes.velocity, &lanes.cc11, &lanes.pressure, &lanes.pitch, &lanes.timbre })
+        {
+            for (auto& point : *lane)
+                text << point.time << "/" << point.value << "/" << point.channel << " ";
+            text << "| ";
+        }
+        return text << lanes.endSeconds << " " << lanes.pitchScale << " r" << (int) lanes.revision;
+    }
+}
+
+// Record pressed by mistake over an imported phrase and its performance, then Stop with nothing played:
+// the take fails and says so, and everything the editors show of the phrase and the performance stays,
+// the performance still current and ready to send.
+TEST (CaptureRecording, AnEmptyTakeOverAPerformanceChangesNothing)
+{
+    ProcessorRig rig;
+    auto& p = rig.processor;
+    tw::ProcessorHost host (p);
+    const auto melody = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("phrase.mid");
+    tw::test::writeDemoMelody (melody);
+    ASSERT_EQ (p.importSource (melody), "");
+
+    // The performance as a Perform leaves it: its schedule, performed notes, lanes, figures and log line.
+    auto schedule = std::make_unique<zn3::Schedule>();
+    for (const auto& note : p.rollModel.sourceNotes)
+        for (const auto& [seconds, status] : { std::pair (note.start, 0x90), std::pair (note.end, 0x80) })
+            schedule->events.push_back ({ seconds, { (std::uint8_t) status, (std::uint8_t) note.note, 90, 0 }, 3, {} });
+    const auto events = schedule->events.size();
+    rig.install (std::move (schedule));
+    p.rollModel.performedNotes = p.rollModel.sourceNotes;
+    p.expressionLanes->velocity = { { 0.0, 0.7, 0 }, { 0.5, 0.6, 0 } };
+    p.expressionLanes->pitch = { { 0.25, 0.1, 0 } };
+    p.expressionLanes->endSeconds = 8.0;
+    p.expressionLanes->pitchScale = 12.0;
+    p.lastRun.eventCount = (int) events;
+    p.lastRun.prepareMs = 42.0;
+    p.logCommand ("Perform", {});
+    ASSERT_TRUE (host.isPerformanceReady());
+
+    const auto sourcePath = p.sourceFilePath, sourceName = p.sourceName, statusLine = p.statusLine();
+    const auto sourceNotes = asText (p.rollModel.sourceNotes), performedNotes = asText (p.rollModel.performedNotes);
+    const auto lanes = lanesText (*p.expressionLanes);
+    const auto* installed = p.schedule.get();
+    const auto revision = p.workflow.sourceRevision, generation = p.sourceGeneration;
+    const auto diagnostics = *p.diagnostics;
+
+    ASSERT_EQ (host.recordMidi(), "");
+    rig.midi.clear();
+    rig.block();
+    EXPECT_EQ (host.stopRecording(), "No notes were captured.");
+
+    EXPECT_EQ (p.workflow.state, tw::PerformanceReady);
+    EXPECT_TRUE (host.isPerformanceReady());
+    EXPECT_FALSE (host.isPerformanceStale());
+    EXPECT_TRUE (host.hasSource());
+    EXPECT_EQ (p.sourceFilePath, sourcePath);
+    EXPECT_TRUE (juce::File (sourcePath).existsAsFile());
+    EXPECT_EQ (p.sourceName, sourceName);
+    EXPECT_EQ (p.workflow.sourceRevision, revision);
+    EXPECT_EQ (p.sourceGeneration, generation);
+    EXPECT_EQ (asText (p.rollModel.sourceNotes), sourceNotes);
+    EXPECT_EQ (asText (p.rollModel.performedNotes), performedNotes);
+    EXPECT_EQ (lanesText (*p.expressionLanes), lanes);
+    EXPECT_EQ (p.schedule.get(), installed);
+    EXPECT_EQ (p.liveSchedule.load(), installed);
+    EXPECT_EQ (installed->events.size(), events);
+    EXPECT_EQ (p.statusLine(), statusLine);
+
+    // The record keeps what it held, then what the take logged.
+    auto expected = diagnostics.recentMessages;
+    expected.addArray ({ "command: Record MIDI -> accepted", "command: Stop Recording -> No notes were captured." });
+    EXPECT_EQ (p.diagnostics->recentMessages, expected);
+    EXPECT_EQ (p.diagnostics->recentTransitions.joinIntoString (" -> "),
+               diagnostics.recentTransitions.joinIntoString (" -> ") + " -> capturing -> performance ready");
+    EXPECT_EQ (p.diagnostics->sourceNoteCount, diagnostics.sourceNoteCount);
+    EXPECT_EQ (p.diagnostics->performedNoteCount, diagnostics.performedNoteCount);
+    EXPECT_EQ (p.diagnostics->outputEventCount, diagnostics.outputEventCount);
+
+    EXPECT_EQ (host.sendNow(), "");
+    EXPECT_EQ (host.stopSending(), "");
+    melody.deleteFile();
+}
+
 TEST (CaptureRecording, EachTakeRemovesTheFileOfTheOneBefore)
 {
     auto rig = std::make_unique<ProcessorRig>();
@@ -222,16 +325,17 @@ TEST (CaptureRecording, EachTakeRemovesTheFileOfTheOneBefore)
     EXPECT_TRUE (second.existsAsFile());
     EXPECT_FALSE (first.exists());
 
-    // An empty take leaves no source, so nothing uses the file any more.
+    // An empty take is not used: the source keeps its file.
     ASSERT_EQ (rig->processor.recordMidi(), "");
     rig->block();
-    ASSERT_EQ (rig->processor.stopRecording(), "");
-    EXPECT_TRUE (rig->processor.sourceFilePath.isEmpty());
-    EXPECT_FALSE (second.exists());
+    ASSERT_EQ (rig->processor.stopRecording(), "No notes were captured.");
+    EXPECT_EQ (rig->processor.sourceFilePath, second.getFullPathName());
+    EXPECT_TRUE (second.existsAsFile());
 
     ASSERT_EQ (recordOneNote (*rig, 64), "");
     const juce::File last (rig->processor.sourceFilePath);
     EXPECT_TRUE (last.existsAsFile());
+    EXPECT_FALSE (second.exists());
     rig.reset();
     EXPECT_FALSE (last.exists()) << "the last take goes with the processor";
 }
@@ -248,8 +352,7 @@ TEST (CaptureRecording, ATakeThatCannotBeWrittenKeepsThePreviousSource)
         UnusableTempFolder unusable;
         EXPECT_EQ (recordOneNote (rig, 67), "The take could not be written to the temporary folder.");
     }
-    EXPECT_EQ (p.workflow.state, tw::Error);
-    EXPECT_EQ (p.workflow.errorMessage, "The take could not be written to the temporary folder.");
+    EXPECT_EQ (p.workflow.state, tw::SourceReady);
     EXPECT_EQ (p.lastRun.message, "The take could not be written to the temporary folder.");
     EXPECT_FALSE (p.lastRun.ok);
     EXPECT_EQ (p.sourceFilePath, previous);
@@ -257,9 +360,6 @@ TEST (CaptureRecording, ATakeThatCannotBeWrittenKeepsThePreviousSource)
     EXPECT_EQ (p.sourceGeneration, generation);
     ASSERT_EQ (p.rollModel.sourceNotes.size(), 1u);
     EXPECT_EQ (p.rollModel.sourceNotes[0].note, 60);
-
-    p.workflow.clearError();
-    EXPECT_EQ (p.workflow.state, tw::SourceReady);
 }
 
 TEST (CaptureTake, TempoIsHeldWhereTheTempoEventCanSayIt)
