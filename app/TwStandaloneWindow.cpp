@@ -57,7 +57,10 @@ TwStandaloneWindow::TwStandaloneWindow (const juce::String& title, juce::Colour 
     exportButton.onClick = [this] { exportPerformance(); };
     juce::Component::addAndMakeVisible (exportButton);
 
-    tooltips = std::make_unique<juce::TooltipWindow> (this, 700);
+    // The classic editor's tips and the title bar's come from this one; the console shows its own.
+    auto* processor = getAudioProcessor();
+    if (processor == nullptr || dynamic_cast<tw::console::TwConsolePluginEditor*> (processor->getActiveEditor()) == nullptr)
+        tooltips = std::make_unique<juce::TooltipWindow> (this, 700);
 
     startTimer (250);
     resized();

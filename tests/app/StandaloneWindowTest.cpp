@@ -2,6 +2,7 @@
 #include "app/TarnwellApp.h"
 #include "app/TwStandaloneWindow.h"
 #include "console/TwConsolePluginEditor.h"
+#include "editor/shell/TwPluginEditor.h"
 #include "processor/ProcessorHost.h"
 #include "processor/Zn4RecordProcessor.h"
 
@@ -522,12 +523,37 @@ TEST (StandaloneWindow, TheClassicEditorsExportTooltipHasATooltipWindow)
     EXPECT_EQ (rig.window->getExportButton().getTooltip(), "Perform first, then Export writes that performance.");
 }
 
-TEST (StandaloneWindow, ClassicWindowKeepsItsTooltipWindowUntilAConsoleIsAttached)
+namespace
 {
-    // Whatever editor the environment builds, a console attached later takes the tooltips over.
+// The tooltip windows inside a component, itself included. Each one shows the tip of whatever the pointer rests on
+// in its window, the title bar's buttons included.
+int tooltipWindowsIn (juce::Component& component)
+{
+    int count = dynamic_cast<juce::TooltipWindow*> (&component) != nullptr ? 1 : 0;
+    for (auto* child : component.getChildren())
+        count += tooltipWindowsIn (*child);
+    return count;
+}
+} // namespace
+
+// One tooltip window shows each tip: in the program the window's with the classic editor (it reaches over the
+// title bar) or the console's own; in a plug-in host the classic editor's.
+TEST (StandaloneWindow, OneTooltipWindowShowsEachTip)
+{
     WindowRig rig;
     const bool console = dynamic_cast<tw::console::TwConsolePluginEditor*> (rig.processor().getActiveEditor()) != nullptr;
-    EXPECT_NE (rig.window->getTooltipWindow(), nullptr);
+    EXPECT_EQ (rig.window->getTooltipWindow() == nullptr, console);
+    EXPECT_EQ (tooltipWindowsIn (*rig.window), 1);
     rig.window->attachConsole();
     EXPECT_EQ (rig.window->getTooltipWindow() == nullptr, console);
+    EXPECT_EQ (tooltipWindowsIn (*rig.window), 1);
+
+    // A reset builds a new editor of the same kind.
+    rig.window->handleMenuResult (4);
+    rig.window->attachConsole();
+    EXPECT_EQ (tooltipWindowsIn (*rig.window), 1);
+
+    Zn4RecordProcessor plugIn (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-bundle"));
+    tw::TwPluginEditor classic (plugIn);
+    EXPECT_EQ (tooltipWindowsIn (classic), 1);
 }
