@@ -3,8 +3,10 @@
 #include "app/TwStandaloneWindow.h"
 #include "console/TwConsolePluginEditor.h"
 #include "editor/shell/TwPluginEditor.h"
+#include "editor/widgets/Theme.h"
 #include "processor/ProcessorHost.h"
 #include "processor/Zn4RecordProcessor.h"
+#include "tests/DispatchUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -556,4 +558,37 @@ TEST (StandaloneWindow, OneTooltipWindowShowsEachTip)
     Zn4RecordProcessor plugIn (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-bundle"));
     tw::TwPluginEditor classic (plugIn);
     EXPECT_EQ (tooltipWindowsIn (classic), 1);
+}
+
+// Tab reaches the title bar's Options, Tempo and Export, and each draws the classic editor's focus ring while it holds
+// the keyboard focus: the ring's colour on the button's edge, where the unfocused button has its own face.
+TEST (StandaloneWindow, EveryTitleBarStopDrawsTheFocusRing)
+{
+    WindowRig rig;
+    rig.window->setVisible (true);
+    auto* content = rig.window->getContentComponent();
+    ASSERT_NE (content, nullptr);
+
+    juce::StringArray stops;
+    for (auto* stop : juce::KeyboardFocusTraverser().getAllComponents (rig.window.get()))
+    {
+        if (stop == content || content->isParentOf (stop))
+            continue;
+        auto* button = dynamic_cast<juce::TextButton*> (stop);
+        ASSERT_NE (button, nullptr) << typeid (*stop).name() << " takes the focus in the title bar";
+        stops.add (button->getButtonText().upToFirstOccurrenceOf (":", false, false));
+
+        const auto ringAt = [button]
+        {
+            const auto image = button->createComponentSnapshot (button->getLocalBounds());
+            return image.getPixelAt (0, image.getHeight() / 2).getARGB() == tw::colours::focus;
+        };
+        EXPECT_FALSE (ringAt()) << button->getButtonText();
+        // Only the keyboard brings the focus, so a click shows no ring.
+        EXPECT_FALSE (button->getMouseClickGrabsKeyboardFocus()) << button->getButtonText();
+        button->grabKeyboardFocus();
+        ASSERT_TRUE (tw::test::dispatchUntil ([button] { return button->hasKeyboardFocus (false); })) << button->getButtonText();
+        EXPECT_TRUE (ringAt()) << button->getButtonText();
+    }
+    EXPECT_EQ (stops, juce::StringArray ({ "Options", "Tempo", "Export" }));
 }
