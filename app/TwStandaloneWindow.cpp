@@ -75,7 +75,20 @@ TwStandaloneWindow::TwStandaloneWindow (const juce::String& title, juce::Colour 
     exportButton.onClick = [this] { exportPerformance(); };
     juce::Component::addAndMakeVisible (exportButton);
 
-    tooltips = std::make_unique<juce::TooltipWindow> (this, 700);
+    // The title bar's buttons draw the editor's focus ring. Only the keyboard gives them the focus, so that a click
+    // shows no ring, as on the editor's widgets.
+    for (auto* button : { findOptionsButton(), (juce::Button*) &tempoButton, (juce::Button*) &exportButton })
+    {
+        if (button == nullptr)
+            continue;
+        button->setLookAndFeel (&titleBarLook);
+        button->setMouseClickGrabsKeyboardFocus (false);
+    }
+
+    // The classic editor's tips and the title bar's come from this one; the console shows its own.
+    auto* processor = getAudioProcessor();
+    if (processor == nullptr || dynamic_cast<tw::console::TwConsolePluginEditor*> (processor->getActiveEditor()) == nullptr)
+        tooltips = std::make_unique<juce::TooltipWindow> (this, 700);
 
     startTimer (250);
     resized();
@@ -84,6 +97,9 @@ TwStandaloneWindow::TwStandaloneWindow (const juce::String& title, juce::Colour 
 TwStandaloneWindow::~TwStandaloneWindow()
 {
     stopTimer();
+    // JUCE's Options button outlives the look this window gave it.
+    if (auto* options = findOptionsButton())
+        options->setLookAndFeel (nullptr);
     // The console's hooks reach the tempo controller; empty them before it goes, since the
     // console lives on until JUCE's part of the window deletes its content.
     if (attachedConsole != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TempoController.h"
+#include "app/TitleBarLook.h"
 #include "editor/shell/FileDialog.h"
 #include "editor/shell/QuitInput.h"
 
@@ -83,6 +84,7 @@ private:
     juce::Button* findOptionsButton();
 
     juce::Component::SafePointer<tw::console::TwConsolePluginEditor> attachedConsole;
+    TitleBarLook titleBarLook;
     juce::TextButton tempoButton, exportButton { "Export" };
     std::unique_ptr<TempoController> tempo;
     std::unique_ptr<juce::TooltipWindow> tooltips;

@@ -27,7 +27,21 @@ const GroupSpec& group (GroupRole role)
     return groups()[(size_t) role];
 }
 
-int groupRowsHeight (const GroupSpec& spec, const EditorWidthOf& editorWidthOf, int columnWidth, int rowHeight)
+int labelRoomBelow (const juce::String& id, int editorWidth, const LabelRowsOf& labelRowsOf, int rowWidth)
+{
+    if (labelRowsOf == nullptr)
+        return 0;
+    const auto given = placeBinding ({ 0, 0, rowWidth, stackedRowHeight }, editorWidth, false, false).editor.getWidth();
+    return landmarkRowHeight * juce::jmax (labelRowsOf (id, given) - 1, 0);
+}
+
+int bindingRowHeight (const juce::String& id, int editorWidth, const LabelRowsOf& labelRowsOf, int rowWidth, int rowHeight)
+{
+    return (stacks (rowWidth, editorWidth) ? stackedRowHeight : rowHeight) + labelRoomBelow (id, editorWidth, labelRowsOf, rowWidth);
+}
+
+int groupRowsHeight (const GroupSpec& spec, const EditorWidthOf& editorWidthOf, const LabelRowsOf& labelRowsOf,
+                     int columnWidth, int rowHeight)
 {
     const auto room = juce::jmax (columnWidth, minimumColumnWidth);
     int height = 0;
@@ -36,20 +50,22 @@ int groupRowsHeight (const GroupSpec& spec, const EditorWidthOf& editorWidthOf, 
         const auto editorWidth = editorWidthOf (id);
         if (editorWidth < 0)
             continue;
-        height += stacks (room, editorWidth) ? stackedRowHeight : rowHeight;
+        height += bindingRowHeight (id, editorWidth, labelRowsOf, room, rowHeight);
     }
     return height;
 }
 
-int groupHeight (const GroupSpec& spec, const EditorWidthOf& editorWidthOf, int columnWidth, int rowHeight,
-                 bool hasTitle, bool hasNote)
+int groupHeight (const GroupSpec& spec, const EditorWidthOf& editorWidthOf, const LabelRowsOf& labelRowsOf,
+                 int columnWidth, int rowHeight, bool hasTitle, bool hasNote)
 {
-    return (hasTitle ? groupTitleHeight : 0) + groupRowsHeight (spec, editorWidthOf, columnWidth, rowHeight)
+    return (hasTitle ? groupTitleHeight : 0) + groupRowsHeight (spec, editorWidthOf, labelRowsOf, columnWidth, rowHeight)
            + (hasNote ? groupNoteHeight : 0);
 }
 
-BindingPlacement placeBinding (juce::Rectangle<int> row, int editorWidth, bool isToggle, bool timbreRow)
+BindingPlacement placeBinding (juce::Rectangle<int> room, int editorWidth, bool isToggle, bool timbreRow, int labelRoomBelow)
 {
+    const auto below = juce::jlimit (0, room.getHeight(), labelRoomBelow);
+    const auto row = room.withTrimmedBottom (below);
     BindingPlacement placement;
     placement.row = row;
     placement.stacked = stacks (row.getWidth(), editorWidth);
@@ -68,6 +84,7 @@ BindingPlacement placeBinding (juce::Rectangle<int> row, int editorWidth, bool i
     const auto top = placement.stacked ? stackedCaptionHeight : 0;
     const auto innerHeight = placement.stacked ? juce::jmax (h - stackedCaptionHeight, 0) : h;
     placement.reset = { resetX, y + top + (innerHeight - resetSize) / 2, resetSize, resetSize };
+    placement.editor.setHeight (placement.editor.getHeight() + below);
     return placement;
 }
 
@@ -77,7 +94,7 @@ int heightOf (const PageFacts& facts, GroupRole role, int width, int rowHeight)
 {
     const auto& spec = group (role);
     const bool hasNote = facts.hasNote != nullptr && facts.hasNote (role);
-    return groupHeight (spec, facts.editorWidthOf, width, rowHeight, juce::String (spec.title).isNotEmpty(), hasNote);
+    return groupHeight (spec, facts.editorWidthOf, facts.labelRowsOf, width, rowHeight, juce::String (spec.title).isNotEmpty(), hasNote);
 }
 } // namespace
 

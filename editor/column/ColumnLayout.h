@@ -54,12 +54,10 @@ inline int pageRowHeight (bool compact) { return compact ? 46 : 48; }
 // A row whose editor does not fit beside its caption stacks under it.
 inline bool stacks (int rowWidth, int editorWidth) { return rowWidth - besideCaption < editorWidth; }
 
-// What a group of rows needs: the editor width each id asks for, or -1 when the id has no binding.
+// What a group of rows needs: the editor width each id asks for, or -1 when the id has no binding; and how many rows
+// of landmark labels its slider shows at the width its editor is given (1 for an editor without a slider).
 using EditorWidthOf = std::function<int (const juce::String& id)>;
-
-int groupRowsHeight (const GroupSpec& spec, const EditorWidthOf& editorWidthOf, int columnWidth, int rowHeight);
-int groupHeight (const GroupSpec& spec, const EditorWidthOf& editorWidthOf, int columnWidth, int rowHeight,
-                 bool hasTitle, bool hasNote);
+using LabelRowsOf = std::function<int (const juce::String& id, int editorWidth)>;
 
 struct BindingPlacement
 {
@@ -67,11 +65,26 @@ struct BindingPlacement
     juce::Rectangle<int> row, editor, reset;
 };
 
-BindingPlacement placeBinding (juce::Rectangle<int> row, int editorWidth, bool isToggle, bool timbreRow);
+// Where a control's caption row, editor and reset arrow go in the room it is given. A slider's further rows of
+// landmark labels take the room below the caption row: the editor reaches down into it, the caption and the
+// arrow stay where they stand in any row.
+BindingPlacement placeBinding (juce::Rectangle<int> room, int editorWidth, bool isToggle, bool timbreRow, int labelRoomBelow = 0);
+
+// The room a slider's further rows of landmark labels take below its row, at the width the row gives its editor.
+int labelRoomBelow (const juce::String& id, int editorWidth, const LabelRowsOf& labelRowsOf, int rowWidth);
+
+// The room one control takes: a stacked row or one of the page's row height, and the room below it for labels.
+int bindingRowHeight (const juce::String& id, int editorWidth, const LabelRowsOf& labelRowsOf, int rowWidth, int rowHeight);
+
+int groupRowsHeight (const GroupSpec& spec, const EditorWidthOf& editorWidthOf, const LabelRowsOf& labelRowsOf,
+                     int columnWidth, int rowHeight);
+int groupHeight (const GroupSpec& spec, const EditorWidthOf& editorWidthOf, const LabelRowsOf& labelRowsOf,
+                 int columnWidth, int rowHeight, bool hasTitle, bool hasNote);
 
 struct PageFacts
 {
     EditorWidthOf editorWidthOf;
+    LabelRowsOf labelRowsOf;
     std::function<bool (GroupRole)> hasNote;
     bool compact = false;
     bool supportHasTitle = true;

@@ -93,6 +93,17 @@ columnLayout::PageFacts ControlColumn::pageFacts() const
         auto* binding = bindingFor (id);
         return binding != nullptr ? editorWidth (*binding) : -1;
     };
+    facts.labelRowsOf = [this] (const juce::String& id, int width)
+    {
+        auto* binding = bindingFor (id);
+        if (binding == nullptr)
+            return 1;
+        if (binding->slider != nullptr)
+            return binding->slider->labelRowsAt (width);
+        if (binding->ratio != nullptr)
+            return binding->ratio->labelRowsAt (width);
+        return 1;
+    };
     facts.hasNote = [this] (columnLayout::GroupRole role)
     {
         auto* group = groupFor (role);
@@ -195,7 +206,7 @@ juce::Rectangle<int> ControlColumn::layoutGroup (columnLayout::GroupRole role, j
     const int titleHeight = group.title.isNotEmpty() ? groupTitleHeight : 0;
     const int noteHeight = group.note.isNotEmpty() ? groupNoteHeight : 0;
     const auto facts = pageFacts();
-    const int wanted = titleHeight + groupRowsHeight (spec, facts.editorWidthOf, getWidth(), rowHeight) + noteHeight;
+    const int wanted = titleHeight + groupRowsHeight (spec, facts.editorWidthOf, facts.labelRowsOf, getWidth(), rowHeight) + noteHeight;
 
     const auto bounds = area.withHeight (juce::jmin (area.getHeight(), wanted));
     group.setBounds (bounds);
@@ -208,7 +219,7 @@ juce::Rectangle<int> ControlColumn::layoutGroup (columnLayout::GroupRole role, j
         auto* binding = bindingFor (id);
         if (binding == nullptr)
             continue;
-        const int height = juce::jmin (stacks (getWidth(), editorWidth (*binding)) ? stackedRowHeight : rowHeight, room);
+        const int height = juce::jmin (bindingRowHeight (id, editorWidth (*binding), facts.labelRowsOf, getWidth(), rowHeight), room);
         layoutBinding (*binding, { bounds.getX(), y, bounds.getWidth(), height });
         placedIds.add (id);
         y += height;
@@ -219,9 +230,11 @@ juce::Rectangle<int> ControlColumn::layoutGroup (columnLayout::GroupRole role, j
 
 void ControlColumn::layoutBinding (ControlBinding& binding, juce::Rectangle<int> area)
 {
-    const auto placement = columnLayout::placeBinding (area, editorWidth (binding), binding.toggle != nullptr, binding.timbreRow);
+    const auto width = editorWidth (binding);
+    const auto below = columnLayout::labelRoomBelow (binding.spec.id, width, pageFacts().labelRowsOf, area.getWidth());
+    const auto placement = columnLayout::placeBinding (area, width, binding.toggle != nullptr, binding.timbreRow, below);
     binding.row.stacked = placement.stacked;
-    binding.row.setBounds (area);
+    binding.row.setBounds (placement.row);
     binding.row.repaint();
     for (auto* editor : { (juce::Component*) binding.ratio.get(), (juce::Component*) binding.slider.get(),
                           (juce::Component*) binding.choice.get(), (juce::Component*) binding.toggle.get() })

@@ -46,10 +46,7 @@ void DiagnosticsButton::paint (juce::Graphics& g)
         g.fillEllipse (bx + 21.0f, by - 1.0f, 6.0f, 6.0f);
     }
     if (focusRing.shown (*this))
-    {
-        g.setColour (juce::Colour (colours::focus));
-        g.drawRoundedRectangle (2.5f, 2.5f, (float) juce::jmax (w - 5, 0), (float) juce::jmax (h - 5, 0), 4.0f, 1.5f);
-    }
+        paintFocusRing (g, { 2.5f, 2.5f, (float) juce::jmax (w - 5, 0), (float) juce::jmax (h - 5, 0) });
 }
 
 } // namespace tw

@@ -16,6 +16,9 @@ TwPluginEditor::TwPluginEditor (Zn4RecordProcessor& processorToUse)
     // Taken before anything sizes the window: every resize stores the size it gives.
     const juce::Point<int> saved (host.shellState().editorWidth, host.shellState().editorHeight);
 
+    if (! processor.isStandalone())
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 700);
+
     addAndMakeVisible (editor);
     editor.build();
 

@@ -36,9 +36,9 @@ public:
 private:
     void timerCallback() override;
 
-    // Shows the tooltips of the editor's widgets, such as a diagnostics line too long for the drawer. The
-    // console that keeps a classic editor inside itself has a tooltip window of its own.
-    juce::TooltipWindow tooltipWindow { this, 700 };
+    // Shows the tooltips of the editor's widgets, such as a diagnostics line too long for the drawer. None in the
+    // program, whose window has one for its title bar and the editor alike: two would draw every tip twice.
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     const juce::SharedResourcePointer<XQueueDrain> xQueueDrain;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TwPluginEditor)

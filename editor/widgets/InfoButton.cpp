@@ -38,10 +38,7 @@ void InfoButton::paint (juce::Graphics& g)
     g.drawText ("i", square, juce::Justification::centred, false);
 
     if (focusRing.shown (*this))
-    {
-        g.setColour (juce::Colour (colours::focus));
-        g.drawRoundedRectangle (3.0f, 3.0f, (float) juce::jmax (w - 6, 0), (float) juce::jmax (h - 6, 0), 4.0f, 1.5f);
-    }
+        paintFocusRing (g, { 3.0f, 3.0f, (float) juce::jmax (w - 6, 0), (float) juce::jmax (h - 6, 0) });
 }
 
 } // namespace tw

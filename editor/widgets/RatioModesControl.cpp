@@ -31,6 +31,11 @@ void RatioModesControl::build (const juce::Array<DomainEntry>& modeOptions, cons
     resized();
 }
 
+int RatioModesControl::labelRowsAt (int width) const
+{
+    return slider.labelRowsAt (ratioModesSlots (width, 0, modes.preferredWidth()).second.getWidth());
+}
+
 void RatioModesControl::enablementChanged()
 {
     modes.setEnabled (isEnabled());

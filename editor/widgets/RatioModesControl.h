@@ -22,6 +22,9 @@ public:
 
     void build (const juce::Array<DomainEntry>& modeOptions, const juce::Array<Landmark>& sliderLandmarks);
 
+    // The rows of landmark labels its slider shows with the control at a width.
+    int labelRowsAt (int width) const;
+
     void enablementChanged() override;
     void resized() override;
 

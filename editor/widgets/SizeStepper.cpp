@@ -46,10 +46,7 @@ void SizeStepper::StepButton::paint (juce::Graphics& g)
     g.drawText (caption, box, juce::Justification::centred, false);
 
     if (focusRing.shown (*this))
-    {
-        g.setColour (juce::Colour (colours::focus));
-        g.drawRoundedRectangle (2.5f, 2.5f, (float) juce::jmax (W - 5, 0), (float) juce::jmax (H - 5, 0), 4.0f, 1.5f);
-    }
+        paintFocusRing (g, { 2.5f, 2.5f, (float) juce::jmax (W - 5, 0), (float) juce::jmax (H - 5, 0) });
 }
 
 SizeStepper::SizeStepper()

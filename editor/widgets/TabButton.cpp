@@ -64,10 +64,7 @@ void TabButton::paint (juce::Graphics& g)
     }
 
     if (focusRing.shown (*this))
-    {
-        g.setColour (juce::Colour (colours::focus));
-        g.drawRoundedRectangle (2.5f, 4.5f, (float) juce::jmax (W - 5, 0), (float) juce::jmax (H - 9, 0), 4.0f, 1.5f);
-    }
+        paintFocusRing (g, { 2.5f, 4.5f, (float) juce::jmax (W - 5, 0), (float) juce::jmax (H - 9, 0) });
 }
 
 } // namespace tw

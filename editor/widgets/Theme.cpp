@@ -39,6 +39,12 @@ void paintCard (juce::Graphics& g, juce::Rectangle<int> area, const juce::String
                 juce::Justification::centredLeft, false);
 }
 
+void paintFocusRing (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setColour (juce::Colour (colours::focus));
+    g.drawRoundedRectangle (area, 4.0f, 1.5f);
+}
+
 bool enabledWithParents (const juce::Component& component)
 {
     return component.isEnabled(); // JUCE's isEnabled already asks every parent

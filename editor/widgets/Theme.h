@@ -44,6 +44,10 @@ juce::Font smallFont();   // 13 plain
 // Card behind the selector panel and the workflow bar; a non-empty title gets a dot and a heading.
 void paintCard (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title);
 
+// The ring a focusable widget draws round the area while the keyboard has brought it the focus: the focus colour,
+// 1.5 px wide with 4 px corners.
+void paintFocusRing (juce::Graphics& g, juce::Rectangle<float> area);
+
 // Whether the component and every parent are enabled: the widgets' test before acting or drawing lit.
 bool enabledWithParents (const juce::Component& component);
 

@@ -26,17 +26,38 @@ void TouchSlider::touch (float x)
         handler (value);
 }
 
-SliderScale TouchSlider::scale() const
+namespace
+{
+juce::Array<int> labelWidths (const juce::Array<Landmark>& landmarks)
+{
+    juce::Array<int> widths;
+    for (auto& landmark : landmarks)
+        widths.add ((int) std::ceil (smallFont().getStringWidthFloat (landmark.label)));
+    return widths;
+}
+} // namespace
+
+LandmarkLayout TouchSlider::landmarkLayoutAt (int width) const
 {
     juce::Array<double> marks;
-    juce::Array<int> widths;
-    const auto font = smallFont();
     for (auto& landmark : landmarks)
-    {
         marks.add (landmark.value);
-        widths.add ((int) std::ceil (font.getStringWidthFloat (landmark.label)));
-    }
-    return sliderScale (minimum, maximum, marks, widths, getWidth());
+    return landmarkLayout (minimum, maximum, marks, labelWidths (landmarks), width);
+}
+
+int TouchSlider::labelStripHeight() const
+{
+    const bool labelled = ! landmarks.isEmpty() || leftLabel.isNotEmpty();
+    return labelled ? juce::jmin (getHeight(), landmarkRowHeight * landmarkLayoutAt (getWidth()).rows) : 0;
+}
+
+std::vector<LandmarkLabel> TouchSlider::shownLandmarkLabels() const
+{
+    const auto shown = landmarkLayoutAt (getWidth());
+    juce::Array<double> fractions;
+    for (auto& landmark : landmarks)
+        fractions.add (maximum - minimum > 0.0 ? shown.scale.fractionOf (landmark.value) : 0.0);
+    return landmarkLabels (fractions, labelWidths (landmarks), getWidth(), getHeight() - labelStripHeight(), shown.rows);
 }
 
 double TouchSlider::fraction (double v) const
@@ -58,50 +79,36 @@ void TouchSlider::paint (juce::Graphics& g)
 {
     const int W = getWidth(), H = getHeight();
     const bool enabled = enabledWithParents (*this);
-    const bool labelled = ! landmarks.isEmpty() || leftLabel.isNotEmpty();
-    const int stripHeight = juce::jmin (H, 14);
-    const int areaHeight = labelled ? juce::jmax (H - 14, 0) : H;
-    const int trackY = (areaHeight - 10) / 2;
+    const int stripHeight = labelStripHeight();
+    const int trackY = (H - stripHeight - 10) / 2;
 
     g.setColour (juce::Colour (colours::face));
     g.fillRoundedRectangle (0.0f, (float) trackY, (float) W, 10.0f, 4.0f);
     g.setColour (juce::Colour (colours::dark));
     g.drawRoundedRectangle (0.5f, (float) trackY + 0.5f, (float) juce::jmax (W - 1, 0), 9.0f, 4.0f, 1.0f);
 
-    if (labelled)
+    if (stripHeight > 0)
     {
-        const auto font = smallFont();
-        g.setFont (font);
+        g.setFont (smallFont());
         const int stripY = H - stripHeight;
 
-        if (! landmarks.isEmpty())
+        const auto placed = shownLandmarkLabels();
+        for (size_t i = 0; i < placed.size(); ++i)
         {
-            const auto shownScale = scale();
-            juce::Array<double> fractions;
-            juce::Array<int> widths;
-            for (auto& landmark : landmarks)
-            {
-                fractions.add (maximum - minimum > 0.0 ? shownScale.fractionOf (landmark.value) : 0.0);
-                widths.add ((int) std::ceil (font.getStringWidthFloat (landmark.label)));
-            }
-            const auto placed = landmarkLabels (fractions, widths, W, stripY, stripHeight);
-            for (size_t i = 0; i < placed.size(); ++i)
-            {
-                auto& landmark = landmarks.getReference ((int) i);
-                g.setColour (juce::Colour (colours::dim));
-                g.fillRect (placed[i].tickX, trackY + 11, 1, 3);
-                if (placed[i].box.isEmpty())
-                    continue;
-                const bool current = std::abs (value - landmark.value) <= 1e-9;
-                g.setColour (juce::Colour (current ? colours::bright : colours::dim));
-                g.drawText (landmark.label, placed[i].box.toFloat(), juce::Justification::centred, false);
-            }
+            auto& landmark = landmarks.getReference ((int) i);
+            g.setColour (juce::Colour (colours::dim));
+            g.fillRect (placed[i].tickX, trackY + 11, 1, 3);
+            if (placed[i].box.isEmpty())
+                continue;
+            const bool current = std::abs (value - landmark.value) <= 1e-9;
+            g.setColour (juce::Colour (current ? colours::bright : colours::dim));
+            g.drawText (landmark.label, placed[i].box.toFloat(), juce::Justification::centred, false);
         }
 
         if (leftLabel.isNotEmpty())
         {
             g.setColour (juce::Colour (colours::dim));
-            const juce::Rectangle<float> strip (0.0f, (float) stripY, (float) W, (float) stripHeight);
+            const juce::Rectangle<float> strip (0.0f, (float) stripY, (float) W, (float) juce::jmin (stripHeight, landmarkRowHeight));
             g.drawText (leftLabel, strip, juce::Justification::centredLeft, false);
             g.drawText (rightLabel, strip, juce::Justification::centredRight, false);
         }

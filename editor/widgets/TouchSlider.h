@@ -36,10 +36,18 @@ public:
     void paint (juce::Graphics&) override;
     juce::String touchId() const override { return "slider:" + id; }
 
+    // The rows of landmark labels the slider shows at a width: the column gives it room for each.
+    int labelRowsAt (int width) const { return landmarkLayoutAt (width).rows; }
+    // The landmarks' ticks and label boxes as the slider draws them at its size.
+    std::vector<LandmarkLabel> shownLandmarkLabels() const;
+
 private:
     void touch (float x);
-    // Where values sit along the track at the slider's width: see sliderScale.
-    SliderScale scale() const;
+    // Where values sit along the track and the labels under it, at a width: see landmarkLayout.
+    LandmarkLayout landmarkLayoutAt (int width) const;
+    SliderScale scale() const { return landmarkLayoutAt (getWidth()).scale; }
+    // The height of the rows of labels under the track: none for a slider without labels.
+    int labelStripHeight() const;
     double fraction (double v) const;
     // Where the thumb sits: the value's place, kept within the track; and whether it is drawn dimmed.
     double thumbFraction() const;

@@ -1,6 +1,7 @@
 #include "editor/widgets/WidgetLayout.h"
 
 #include <cmath>
+#include <optional>
 
 namespace tw
 {
@@ -66,44 +67,6 @@ double across (const juce::Array<double>& from, const juce::Array<double>& to, d
 double SliderScale::fractionOf (double value) const { return across (values, fractions, value); }
 double SliderScale::valueAt (double fraction) const { return across (fractions, values, fraction); }
 
-SliderScale sliderScale (double minimum, double maximum, const juce::Array<double>& landmarks,
-                         const juce::Array<int>& labelWidths, int width)
-{
-    auto scale = SliderScale::linear (minimum, maximum);
-    if (landmarks.isEmpty() || labelWidths.size() != landmarks.size() || width < 1 || maximum <= minimum)
-        return scale;
-
-    juce::Array<double> linearFractions;
-    for (auto mark : landmarks)
-        linearFractions.add (scale.fractionOf (mark));
-    bool underTheirMarks = true;
-    for (auto& label : landmarkLabels (linearFractions, labelWidths, width, 0, 14))
-        underTheirMarks = underTheirMarks && label.box.getX() <= label.tickX && label.tickX < label.box.getRight();
-    if (underTheirMarks)
-        return scale;
-
-    // Spreading keeps the order of values only for landmarks strictly inside the range, in order.
-    double previous = minimum;
-    for (auto mark : landmarks)
-    {
-        if (mark <= previous || mark >= maximum)
-            return scale;
-        previous = mark;
-    }
-
-    SliderScale spread;
-    spread.values.add (minimum);
-    spread.fractions.add (0.0);
-    for (int i = 0; i < landmarks.size(); ++i)
-    {
-        spread.values.add (landmarks[i]);
-        spread.fractions.add ((double) (i + 1) / (double) (landmarks.size() + 1));
-    }
-    spread.values.add (maximum);
-    spread.fractions.add (1.0);
-    return spread;
-}
-
 double sliderValueAt (float x, int width, double minimum, double maximum, const juce::Array<double>& landmarks)
 {
     return sliderValueAt (x, width, minimum, maximum, landmarks, SliderScale::linear (minimum, maximum));
@@ -128,30 +91,87 @@ double sliderValueAt (float x, int width, double minimum, double maximum, const 
 }
 
 std::vector<LandmarkLabel> landmarkLabels (const juce::Array<double>& fractions, const juce::Array<int>& labelWidths,
-                                           int width, int stripY, int stripHeight)
+                                           int width, int stripY, int rows)
 {
+    rows = juce::jmax (rows, 1);
     std::vector<LandmarkLabel> labels;
-    int lastRight = 0;
+    std::vector<int> rowEnds ((size_t) rows, -landmarkLabelGap);
     for (int i = 0; i < fractions.size(); ++i)
     {
         LandmarkLabel label;
         label.tickX = (int) (fractions[i] * width);
-        const int boxWidth = labelWidths[i] + 8;
-        int left = juce::jmax (lastRight, label.tickX - boxWidth / 2);
-        bool moved = false;
-        if (left + boxWidth > width)
+        label.row = i % rows;
+        const int boxWidth = labelWidths[i];
+        const int left = juce::jlimit (0, juce::jmax (width - boxWidth, 0), label.tickX - boxWidth / 2);
+        auto& rowEnd = rowEnds[(size_t) label.row];
+        if (boxWidth <= width && left >= rowEnd + landmarkLabelGap)
         {
-            left = width - boxWidth;
-            moved = true;
-        }
-        if (left >= lastRight)
-        {
-            label.box = { left, stripY, boxWidth, stripHeight };
-            lastRight = moved ? width : left + boxWidth;
+            label.box = { left, stripY + label.row * landmarkRowHeight, boxWidth, landmarkRowHeight };
+            rowEnd = left + boxWidth;
         }
         labels.push_back (label);
     }
     return labels;
+}
+
+namespace
+{
+// The landmarks evenly along the track between the minimum and the maximum at its ends; none when that would not
+// keep the values in order, as for landmarks out of order, outside the range or on its ends.
+std::optional<SliderScale> spreadScale (double minimum, double maximum, const juce::Array<double>& landmarks)
+{
+    double previous = minimum;
+    for (auto mark : landmarks)
+    {
+        if (mark <= previous || mark >= maximum)
+            return std::nullopt;
+        previous = mark;
+    }
+
+    SliderScale spread;
+    spread.values.add (minimum);
+    spread.fractions.add (0.0);
+    for (int i = 0; i < landmarks.size(); ++i)
+    {
+        spread.values.add (landmarks[i]);
+        spread.fractions.add ((double) (i + 1) / (double) (landmarks.size() + 1));
+    }
+    spread.values.add (maximum);
+    spread.fractions.add (1.0);
+    return spread;
+}
+} // namespace
+
+LandmarkLayout landmarkLayout (double minimum, double maximum, const juce::Array<double>& landmarks,
+                               const juce::Array<int>& labelWidths, int width)
+{
+    const auto linear = SliderScale::linear (minimum, maximum);
+    if (landmarks.isEmpty() || labelWidths.size() != landmarks.size() || width < 1 || maximum <= minimum)
+        return { linear, 1 };
+
+    const auto spread = spreadScale (minimum, maximum, landmarks);
+    LandmarkLayout best { linear, 1 };
+    int mostLaidOut = -1;
+    for (int rows : { 1, 2 })
+        for (const auto* scale : { &linear, spread ? &*spread : nullptr })
+        {
+            if (scale == nullptr)
+                continue;
+            juce::Array<double> fractions;
+            for (auto mark : landmarks)
+                fractions.add (scale->fractionOf (mark));
+            int laidOut = 0;
+            for (auto& label : landmarkLabels (fractions, labelWidths, width, 0, rows))
+                laidOut += label.box.isEmpty() ? 0 : 1;
+            if (laidOut == landmarks.size())
+                return { *scale, rows };
+            if (laidOut > mostLaidOut)
+            {
+                best = { *scale, rows };
+                mostLaidOut = laidOut;
+            }
+        }
+    return best;
 }
 
 int segmentedPreferredWidth (const juce::Array<float>& labelWidths)

@@ -26,26 +26,38 @@ struct SliderScale
     double valueAt (double fraction) const;
 };
 
-// A linear scale, unless the landmark labels could not each sit over its own mark on it at this width
-// (landmarks crowded into one end of a wide range): then the landmarks are spread evenly along the
-// track, so that each label stands under its mark and the thumb at a landmark's value stands over it.
-SliderScale sliderScale (double minimum, double maximum, const juce::Array<double>& landmarks,
-                         const juce::Array<int>& labelWidths, int width);
-
 // A touch at x on a slider of the given width, with landmark snapping within six pixels.
 double sliderValueAt (float x, int width, double minimum, double maximum, const juce::Array<double>& landmarks);
 double sliderValueAt (float x, int width, double minimum, double maximum, const juce::Array<double>& landmarks,
                       const SliderScale& scale);
 
-// Where the landmark labels of a slider go: one box per landmark (empty when the label is left out
-// because it would overlap the one before it).
+// The height of one row of landmark labels under a slider's track, and the least room between two labels on a row.
+constexpr int landmarkRowHeight = 14;
+constexpr int landmarkLabelGap = 6;
+
+// Where the landmark labels of a slider go: each label's box centred under its tick, moved in from an end of the
+// track only as far as it must to stay whole. With two rows the labels alternate between them. A box is empty when
+// its label is left out because it would come closer than the gap to the one before it on its row.
 struct LandmarkLabel
 {
     int tickX = 0;
+    int row = 0;
     juce::Rectangle<int> box; // empty when the label is not drawn
 };
 std::vector<LandmarkLabel> landmarkLabels (const juce::Array<double>& fractions, const juce::Array<int>& labelWidths,
-                                           int width, int stripY, int stripHeight);
+                                           int width, int stripY, int rows = 1);
+
+// How a slider shows its landmarks at a width: the scale that its thumb, touches and labels share, and the rows of
+// labels. The first of these that lays out every label: the linear scale on one row; the landmarks spread evenly
+// along the track on one row (for landmarks crowded into one end of a wide range, as Timing Jitter's); the linear
+// scale on two rows; the spread one on two rows. Where none does, the first that lays out the most labels.
+struct LandmarkLayout
+{
+    SliderScale scale;
+    int rows = 1;
+};
+LandmarkLayout landmarkLayout (double minimum, double maximum, const juce::Array<double>& landmarks,
+                               const juce::Array<int>& labelWidths, int width);
 
 // The segmented choice's preferred width from its measured label widths.
 int segmentedPreferredWidth (const juce::Array<float>& labelWidths);

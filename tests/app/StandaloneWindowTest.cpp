@@ -2,6 +2,8 @@
 #include "app/TarnwellApp.h"
 #include "app/TwStandaloneWindow.h"
 #include "console/TwConsolePluginEditor.h"
+#include "editor/shell/TwPluginEditor.h"
+#include "editor/widgets/Theme.h"
 #include "processor/ProcessorHost.h"
 #include "processor/Zn4RecordProcessor.h"
 #include "tests/DispatchUntil.h"
@@ -745,12 +747,70 @@ TEST (StandaloneWindow, TheClassicEditorsExportTooltipHasATooltipWindow)
     EXPECT_EQ (rig.window->getExportButton().getTooltip(), "Perform first, then Export writes that performance.");
 }
 
-TEST (StandaloneWindow, ClassicWindowKeepsItsTooltipWindowUntilAConsoleIsAttached)
+namespace
 {
-    // Whatever editor the environment builds, a console attached later takes the tooltips over.
+// The tooltip windows inside a component, itself included. Each one shows the tip of whatever the pointer rests on
+// in its window, the title bar's buttons included.
+int tooltipWindowsIn (juce::Component& component)
+{
+    int count = dynamic_cast<juce::TooltipWindow*> (&component) != nullptr ? 1 : 0;
+    for (auto* child : component.getChildren())
+        count += tooltipWindowsIn (*child);
+    return count;
+}
+} // namespace
+
+// One tooltip window shows each tip: in the program the window's with the classic editor (it reaches over the
+// title bar) or the console's own; in a plug-in host the classic editor's.
+TEST (StandaloneWindow, OneTooltipWindowShowsEachTip)
+{
     WindowRig rig;
     const bool console = dynamic_cast<tw::console::TwConsolePluginEditor*> (rig.processor().getActiveEditor()) != nullptr;
-    EXPECT_NE (rig.window->getTooltipWindow(), nullptr);
+    EXPECT_EQ (rig.window->getTooltipWindow() == nullptr, console);
+    EXPECT_EQ (tooltipWindowsIn (*rig.window), 1);
     rig.window->attachConsole();
     EXPECT_EQ (rig.window->getTooltipWindow() == nullptr, console);
+    EXPECT_EQ (tooltipWindowsIn (*rig.window), 1);
+
+    // A reset builds a new editor of the same kind.
+    rig.window->handleMenuResult (4);
+    rig.window->attachConsole();
+    EXPECT_EQ (tooltipWindowsIn (*rig.window), 1);
+
+    Zn4RecordProcessor plugIn (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-bundle"));
+    tw::TwPluginEditor classic (plugIn);
+    EXPECT_EQ (tooltipWindowsIn (classic), 1);
+}
+
+// Tab reaches the title bar's Options, Tempo and Export, and each draws the classic editor's focus ring while it holds
+// the keyboard focus: the ring's colour on the button's edge, where the unfocused button has its own face.
+TEST (StandaloneWindow, EveryTitleBarStopDrawsTheFocusRing)
+{
+    WindowRig rig;
+    rig.window->setVisible (true);
+    auto* content = rig.window->getContentComponent();
+    ASSERT_NE (content, nullptr);
+
+    juce::StringArray stops;
+    for (auto* stop : juce::KeyboardFocusTraverser().getAllComponents (rig.window.get()))
+    {
+        if (stop == content || content->isParentOf (stop))
+            continue;
+        auto* button = dynamic_cast<juce::TextButton*> (stop);
+        ASSERT_NE (button, nullptr) << typeid (*stop).name() << " takes the focus in the title bar";
+        stops.add (button->getButtonText().upToFirstOccurrenceOf (":", false, false));
+
+        const auto ringAt = [button]
+        {
+            const auto image = button->createComponentSnapshot (button->getLocalBounds());
+            return image.getPixelAt (0, image.getHeight() / 2).getARGB() == tw::colours::focus;
+        };
+        EXPECT_FALSE (ringAt()) << button->getButtonText();
+        // Only the keyboard brings the focus, so a click shows no ring.
+        EXPECT_FALSE (button->getMouseClickGrabsKeyboardFocus()) << button->getButtonText();
+        button->grabKeyboardFocus();
+        ASSERT_TRUE (tw::test::dispatchUntil ([button] { return button->hasKeyboardFocus (false); })) << button->getButtonText();
+        EXPECT_TRUE (ringAt()) << button->getButtonText();
+    }
+    EXPECT_EQ (stops, juce::StringArray ({ "Options", "Tempo", "Export" }));
 }

@@ -15,6 +15,8 @@ TEST (ColumnLayout, BindingPlacement)
         bool toggle, timbre;
         bool stacked;
         R editor, reset;
+        int below = 0;
+        R captionRow = {};
     };
     const Case cases[] = {
         { "slider beside its caption", { 0, 0, 600, 48 }, 88, false, false, false, { 128, 0, 304, 48 }, { 556, 2, 44, 44 } },
@@ -25,11 +27,15 @@ TEST (ColumnLayout, BindingPlacement)
         { "row narrower than the arrow", { 0, 0, 30, 72 }, 88, false, false, true, { 2, 22, 0, 48 }, { -7, 24, 44, 44 } },
         { "editor exactly fits", { 0, 0, 384, 48 }, 88, false, false, false, { 128, 0, 88, 48 }, { 340, 2, 44, 44 } },
         { "one pixel short stacks", { 0, 0, 383, 72 }, 88, false, false, true, { 2, 22, 335, 48 }, { 339, 24, 44, 44 } },
+        // A second row of landmark labels: the editor reaches into the room below, caption and arrow stay put.
+        { "labels below beside", { 0, 0, 600, 62 }, 88, false, false, false, { 128, 0, 304, 62 }, { 556, 2, 44, 44 }, 14, { 0, 0, 600, 48 } },
+        { "labels below stacked", { 0, 0, 320, 86 }, 88, false, false, true, { 2, 22, 272, 62 }, { 276, 24, 44, 44 }, 14, { 0, 0, 320, 72 } },
     };
 
     for (auto& c : cases)
     {
-        auto placed = layout::placeBinding (c.row, c.editorWidth, c.toggle, c.timbre);
+        auto placed = layout::placeBinding (c.row, c.editorWidth, c.toggle, c.timbre, c.below);
+        EXPECT_EQ (placed.row, c.below > 0 ? c.captionRow : c.row) << c.name;
         EXPECT_EQ (placed.stacked, c.stacked) << c.name;
         EXPECT_EQ (placed.editor, c.editor) << c.name;
         EXPECT_EQ (placed.reset, c.reset) << c.name;
@@ -71,6 +77,15 @@ TEST (ColumnLayout, PageHeightsStackGroupsRowsAndNotes)
     EXPECT_EQ (layout::advancedPageHeight (page, 600, 1), 76 + 16 + 3 * 44 + 16 + 44 + 272);
 
     EXPECT_EQ (layout::pageHeight (page, 600, 7, 0), 0);
+
+    // A slider whose labels take two rows under an editor narrower than 200 px: its row grows by one row of
+    // labels, beside its caption (a 400 px column gives 104) or stacked (300 gives 252: one row).
+    page = facts (false);
+    page.labelRowsOf = [] (const juce::String& id, int editorWidth) { return id == "timing_jitter" && editorWidth < 200 ? 2 : 1; };
+    EXPECT_EQ (layout::advancedPageHeight (page, 400, 1), 76 + 16 + 3 * 44 + 14 + 16 + 44 + 16 + 44);
+    EXPECT_EQ (layout::advancedPageHeight (page, 600, 1), 76 + 16 + 3 * 44 + 16 + 44 + 16 + 44);
+    EXPECT_EQ (layout::advancedPageHeight (page, 300, 1), 76 + 16 + 3 * 72 + 16 + 72 + 16 + 44);
+    EXPECT_EQ (layout::bindingRowHeight ("timing_jitter", layout::sliderWidth, page.labelRowsOf, 400, 44), 58);
 }
 
 TEST (ColumnLayout, RollAreaAndColumnWidth)

@@ -207,6 +207,64 @@ TEST_F (EditorLabels, EveryFixedLabelFitsItsBoxAtEverySizeStep)
         EXPECT_TRUE (seen.contains (fixed)) << fixed;
 }
 
+// Every landmark label of the shipped controls at every size: drawn whole inside its slider, centred under its
+// tick unless an end of the track holds it in (and then only as far as it must), and clear of the others; the
+// slider tall enough for its rows of labels below the thumb.
+TEST_F (EditorLabels, EveryLandmarkLabelStandsWholeUnderItsMarkAtEverySizeStep)
+{
+    struct View { const char* tab; const char* page; };
+    const View views[] = { { "perform", "gesture" }, { "shape", "gesture" }, { "advanced", "gesture" }, { "advanced", "variation" } };
+    const auto font = tw::smallFont();
+    juce::StringArray checked;
+
+    for (auto& view : views)
+    {
+        auto shell = host.shell;
+        shell.selectedTab = view.tab;
+        shell.advancedPage = view.page;
+        host.setShellState (shell);
+        editor->syncNavigation();
+
+        for (auto size : sizeSteps())
+        {
+            editor->setBounds (0, 0, size.x, size.y);
+            editor->refresh();
+            for (auto* binding : editor->controlColumn.bindings)
+            {
+                auto* slider = binding->slider != nullptr ? binding->slider.get()
+                             : binding->ratio != nullptr  ? &binding->ratio->slider : nullptr;
+                if (slider == nullptr || slider->landmarks.isEmpty() || binding->row.getX() < 0)
+                    continue; // no landmarks, or a row of another page waiting off screen
+                checked.addIfNotAlreadyThere (binding->spec.id);
+
+                const int W = slider->getWidth(), H = slider->getHeight();
+                const auto where = binding->spec.id + " at " + juce::String (size.x) + " x " + juce::String (size.y);
+                const auto labels = slider->shownLandmarkLabels();
+                ASSERT_EQ ((int) labels.size(), slider->landmarks.size()) << where;
+                int lowest = H;
+                for (size_t i = 0; i < labels.size(); ++i)
+                {
+                    const auto& text = slider->landmarks.getReference ((int) i).label;
+                    const auto& box = labels[i].box;
+                    ASSERT_FALSE (box.isEmpty()) << text << " left out, " << where;
+                    EXPECT_LE (font.getStringWidthFloat (text), (float) box.getWidth()) << text << ", " << where;
+                    EXPECT_TRUE (juce::Rectangle<int> (0, 0, W, H).contains (box)) << text << " cut by the slider, " << where;
+                    const int centred = labels[i].tickX - box.getWidth() / 2;
+                    EXPECT_EQ (box.getX(), juce::jlimit (0, W - box.getWidth(), centred)) << text << " off its mark, " << where;
+                    for (size_t j = 0; j < i; ++j)
+                        EXPECT_FALSE (box.intersects (labels[j].box)) << text << " overlaps another label, " << where;
+                    lowest = juce::jmin (lowest, box.getY());
+                }
+                // The track and the whole 28 px thumb above the labels.
+                EXPECT_GE (lowest, 28) << where;
+            }
+        }
+    }
+    for (auto* id : { "pitch_gestures", "vibrato_rate", "legato", "vibrato_onset", "effect_slide_semitones", "velocity_variance",
+                      "timing_jitter", "bend_depth" })
+        EXPECT_TRUE (checked.contains (id)) << id;
+}
+
 TEST_F (EditorLabels, HeaderDropsTheStrapThenTheSizeBeforeAnythingOverlaps)
 {
     struct Case { int w, h; bool strap; const char* shown; };

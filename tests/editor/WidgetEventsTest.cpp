@@ -238,10 +238,11 @@ TEST_F (Widgets, SliderFollowsTheTouchAndSnaps)
 }
 
 // Timing Jitter at "Human" (12 of 0 to 200 ms): the thumb stands over the label "Human", each label
-// under its own tick, and a touch on a label's tick gives its value.
+// under its own tick, and a touch on a label's tick gives its value. The slider is as tall as the column
+// makes it for its rows of labels: two at 112 and 160 px wide.
 TEST_F (Widgets, CrowdedLandmarkLabelsStandUnderTheirMarksAndTheThumbAtTheValue)
 {
-    for (int width : { 160, 240, 420 })
+    for (int width : { 112, 160, 240, 420 })
     {
         tw::TouchSlider slider;
         slider.minimum = 0.0;
@@ -250,7 +251,9 @@ TEST_F (Widgets, CrowdedLandmarkLabelsStandUnderTheirMarksAndTheThumbAtTheValue)
         slider.landmarks.add ({ "Human", 12.0 });
         slider.landmarks.add ({ "Loose", 30.0 });
         slider.value = 12.0;
-        slider.setBounds (0, 0, width, 44);
+        const int height = 30 + tw::landmarkRowHeight * slider.labelRowsAt (width);
+        EXPECT_EQ (height, width < 200 ? 58 : 44) << width;
+        slider.setBounds (0, 0, width, height);
         const auto image = paintedImage (slider);
 
         // The thumb's column: bright above the track (trackY 10, thumb from 1), nothing else is bright there.
@@ -267,7 +270,7 @@ TEST_F (Widgets, CrowdedLandmarkLabelsStandUnderTheirMarksAndTheThumbAtTheValue)
         // The label drawn bright is the value's own; it spans the thumb's column.
         int labelLeft = width, labelRight = -1;
         for (int x = 0; x < width; ++x)
-            for (int y = 30; y < 44; ++y)
+            for (int y = 30; y < height; ++y)
                 if (const auto p = image.getPixelAt (x, y); p.getAlpha() > 200 && p.getRed() > 0xc0)
                 {
                     labelLeft = juce::jmin (labelLeft, x);

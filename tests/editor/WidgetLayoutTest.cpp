@@ -71,7 +71,8 @@ TEST (WidgetLayout, SliderTouchSnapsToTheFirstLandmarkWithinSixPixels)
 
 // Landmarks crowded into one end of a wide range (Timing Jitter: Tight 4, Human 12, Loose 30 of
 // 0 to 200 ms) cannot have their labels under their marks on a linear track: the scale spreads them
-// evenly instead. Where the labels fit (Velocity Variance: 6, 18, 36 of 0 to 64) it stays linear.
+// evenly instead. Where the labels fit (Velocity Variance: 6, 18, 36 of 0 to 64) it stays linear. Where one
+// row cannot hold them, the labels take two.
 TEST (WidgetLayout, CrowdedLandmarksAreSpreadSoTheirLabelsStandUnderTheirMarks)
 {
     struct Case
@@ -82,21 +83,25 @@ TEST (WidgetLayout, CrowdedLandmarksAreSpreadSoTheirLabelsStandUnderTheirMarks)
         juce::Array<int> widths;
         int width;
         bool spread;
+        int rows;
     };
     const Case cases[] = {
-        { "timing jitter", 0.0, 200.0, { 4.0, 12.0, 30.0 }, { 30, 40, 32 }, 300, true },
-        { "timing jitter, so wide that its labels fit", 0.0, 200.0, { 4.0, 12.0, 30.0 }, { 30, 40, 32 }, 900, false },
-        { "timing jitter, narrow", 0.0, 200.0, { 4.0, 12.0, 30.0 }, { 30, 40, 32 }, 160, true },
-        { "velocity variance", 0.0, 64.0, { 6.0, 18.0, 36.0 }, { 40, 40, 32 }, 300, false },
-        { "pitch gestures", 0.0, 1.0, { 0.2, 0.4, 0.7 }, { 44, 48, 30 }, 300, false },
-        { "a landmark at the end cannot spread", 0.0, 12.0, { 2.0, 7.0, 12.0 }, { 70, 36, 44 }, 120, false },
-        { "no landmarks", 0.0, 1.0, {}, {}, 300, false },
+        { "timing jitter", 0.0, 200.0, { 4.0, 12.0, 30.0 }, { 30, 40, 32 }, 300, true, 1 },
+        { "timing jitter, so wide that its labels fit", 0.0, 200.0, { 4.0, 12.0, 30.0 }, { 30, 40, 32 }, 1100, false, 1 },
+        { "timing jitter, narrow", 0.0, 200.0, { 4.0, 12.0, 30.0 }, { 30, 40, 32 }, 160, true, 2 },
+        { "velocity variance", 0.0, 64.0, { 6.0, 18.0, 36.0 }, { 40, 40, 32 }, 300, false, 1 },
+        { "pitch gestures", 0.0, 1.0, { 0.2, 0.4, 0.7 }, { 44, 48, 30 }, 300, false, 1 },
+        { "legato, narrow: two rows on the linear track", 0.0, 1.0, { 0.3, 0.6, 0.9 }, { 54, 42, 44 }, 112, false, 2 },
+        { "a landmark at the end cannot spread", 0.0, 12.0, { 2.0, 7.0, 12.0 }, { 70, 36, 44 }, 120, false, 2 },
+        { "no landmarks", 0.0, 1.0, {}, {}, 300, false, 1 },
     };
 
     for (auto& c : cases)
     {
-        const auto scale = tw::sliderScale (c.lo, c.hi, c.marks, c.widths, c.width);
+        const auto layout = tw::landmarkLayout (c.lo, c.hi, c.marks, c.widths, c.width);
+        const auto& scale = layout.scale;
         EXPECT_EQ (scale.values.size() > 2, c.spread) << c.name;
+        EXPECT_EQ (layout.rows, c.rows) << c.name;
         EXPECT_DOUBLE_EQ (scale.fractionOf (c.lo), 0.0) << c.name;
         EXPECT_DOUBLE_EQ (scale.fractionOf (c.hi), 1.0) << c.name;
         for (double t : { 0.0, 0.1, 0.33, 0.5, 0.9, 1.0 })
@@ -104,22 +109,24 @@ TEST (WidgetLayout, CrowdedLandmarksAreSpreadSoTheirLabelsStandUnderTheirMarks)
         if (! c.spread)
         {
             EXPECT_DOUBLE_EQ (scale.fractionOf (c.lo + (c.hi - c.lo) * 0.3), 0.3) << c.name;
-            continue;
         }
 
+        // Every label is drawn, centred under its mark unless an end of the track holds it in.
         juce::Array<double> fractions;
         for (auto mark : c.marks)
             fractions.add (scale.fractionOf (mark));
-        for (auto& label : tw::landmarkLabels (fractions, c.widths, c.width, 0, 14))
+        for (auto& label : tw::landmarkLabels (fractions, c.widths, c.width, 0, layout.rows))
         {
-            EXPECT_FALSE (label.box.isEmpty()) << c.name;
-            EXPECT_LE (label.box.getX(), label.tickX) << c.name;
-            EXPECT_LT (label.tickX, label.box.getRight()) << c.name;
+            ASSERT_FALSE (label.box.isEmpty()) << c.name;
+            if (label.box.getX() > 0 && label.box.getRight() < c.width)
+            {
+                EXPECT_NEAR (label.box.getCentreX(), label.tickX, 1) << c.name;
+            }
         }
     }
 
     // Touches on the spread jitter track: values follow the marks, and snapping is six pixels of track.
-    const auto jitter = tw::sliderScale (0.0, 200.0, { 4.0, 12.0, 30.0 }, { 30, 40, 32 }, 300);
+    const auto jitter = tw::landmarkLayout (0.0, 200.0, { 4.0, 12.0, 30.0 }, { 30, 40, 32 }, 300).scale;
     struct Touch { float x; double value; };
     const Touch touches[] = { { 150.0f, 12.0 }, { 155.0f, 12.0 }, { 160.0f, 12.0 + 18.0 * 10.0 / 75.0 }, { 81.0f, 4.0 },
                               { 225.0f, 30.0 }, { 262.5f, 115.0 }, { 300.0f, 200.0 }, { -5.0f, 0.0 }, { 37.5f, 2.0 } };
@@ -129,20 +136,33 @@ TEST (WidgetLayout, CrowdedLandmarksAreSpreadSoTheirLabelsStandUnderTheirMarks)
 
 TEST (WidgetLayout, LandmarkLabelsMoveInsideTheEdgeOrAreLeftOut)
 {
-    // 200 px, labels 20 px wide (boxes 28): centred on their ticks, the last pushed in from the
-    // edge, and one that would overlap its predecessor left out while its tick stays.
-    const auto labels = tw::landmarkLabels ({ 0.0, 0.5, 0.52, 1.0 }, { 20, 20, 20, 20 }, 200, 30, 14);
+    // 200 px, labels 20 px wide: centred on their ticks, the last moved in to end at the edge, and one that would
+    // come within six pixels of its predecessor left out while its tick stays.
+    const auto labels = tw::landmarkLabels ({ 0.0, 0.5, 0.52, 1.0 }, { 20, 20, 20, 20 }, 200, 30);
     ASSERT_EQ (labels.size(), 4u);
-    EXPECT_EQ (labels[0].box, juce::Rectangle<int> (0, 30, 28, 14));
-    EXPECT_EQ (labels[1].box, juce::Rectangle<int> (86, 30, 28, 14));
-    EXPECT_EQ (labels[2].box, juce::Rectangle<int> (114, 30, 28, 14)); // starts where the one before ends
-    EXPECT_EQ (labels[3].box, juce::Rectangle<int> (172, 30, 28, 14)); // moved left to end at the edge
+    EXPECT_EQ (labels[0].box, juce::Rectangle<int> (0, 30, 20, 14));
+    EXPECT_EQ (labels[1].box, juce::Rectangle<int> (90, 30, 20, 14));
+    EXPECT_TRUE (labels[2].box.isEmpty());
+    EXPECT_EQ (labels[2].tickX, 104);
+    EXPECT_EQ (labels[3].box, juce::Rectangle<int> (180, 30, 20, 14));
     EXPECT_EQ (labels[3].tickX, 200);
 
-    const auto crowded = tw::landmarkLabels ({ 0.9, 1.0 }, { 20, 20 }, 200, 30, 14);
-    EXPECT_EQ (crowded[0].box, juce::Rectangle<int> (166, 30, 28, 14));
+    const auto crowded = tw::landmarkLabels ({ 0.9, 1.0 }, { 20, 20 }, 200, 30);
+    EXPECT_EQ (crowded[0].box, juce::Rectangle<int> (170, 30, 20, 14));
     EXPECT_TRUE (crowded[1].box.isEmpty());
     EXPECT_EQ (crowded[1].tickX, 200);
+
+    // On two rows the labels alternate, each row a row's height below the one before.
+    const auto twoRows = tw::landmarkLabels ({ 0.0, 0.5, 0.52, 1.0 }, { 20, 20, 20, 20 }, 200, 30, 2);
+    const juce::Rectangle<int> expected[] = { { 0, 30, 20, 14 }, { 90, 44, 20, 14 }, { 94, 30, 20, 14 }, { 180, 44, 20, 14 } };
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (twoRows[i].box, expected[i]) << i;
+        EXPECT_EQ (twoRows[i].row, (int) i % 2) << i;
+    }
+
+    // A label wider than the slider is left out rather than cut.
+    EXPECT_TRUE (tw::landmarkLabels ({ 0.5 }, { 60 }, 50, 30)[0].box.isEmpty());
 }
 
 TEST (WidgetLayout, SegmentedPreferredWidthAndRatioSplit)
