@@ -405,6 +405,10 @@ TEST (CaptureHandOff, StoppingWhileBlocksRunNeverReadsSlotsBeingWritten)
     for (int take = 0; take < 20; ++take)
     {
         ASSERT_EQ (rig.processor.recordMidi(), "");
+        // At least one block in the take, however late a loaded machine runs the audio thread: a take
+        // that captured nothing is refused and would leave no file to check.
+        while (rig.processor.captureCount.load (std::memory_order_acquire) == 0)
+            std::this_thread::yield();
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
         EXPECT_EQ (rig.processor.stopRecording(), "");
         EXPECT_EQ (rig.processor.lastCaptureCount % 8, 0) << "a block was cut in half";
