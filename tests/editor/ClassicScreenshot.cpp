@@ -1,9 +1,10 @@
 // Opens the classic editor on a real window after an import and a Perform through the build's
 // bundle (launcher, interpreter and stand-in engine), and writes a PNG of it.
-//   tw_classic_screenshot [output.png [width height [notes]]]
+//   tw_classic_screenshot [output.png [width height [notes [program]]]]
 // Without an argument the picture of the short demo melody at 1280 x 800 goes to a temporary file that
 // is checked and removed, which is what the test run does; docs/make-screenshots.sh passes the file, the
-// editor's size and the number of notes of a generated phrase (20,000 and more are sixteenths and eighths).
+// editor's size and the number of notes of a generated phrase (20,000 and more are sixteenths and eighths);
+// "program" shows the editor as the standalone program has it, which alone goes below 968 pixels wide.
 
 #include "BareXDisplay.h"
 #include "editor/shell/TwPluginEditor.h"
@@ -34,8 +35,13 @@ int main (int argc, char** argv)
     const int width = argc > 3 ? juce::String (argv[2]).getIntValue() : 1280;
     const int height = argc > 3 ? juce::String (argv[3]).getIntValue() : 800;
     const int notes = argc > 4 ? juce::String (argv[4]).getIntValue() : 0;
+    if (argc > 5 && juce::String (argv[5]) == "program")
+    {
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    }
     if (width < 100 || height < 100)
-        return fail ("usage: tw_classic_screenshot [output.png [width height [notes]]]");
+        return fail ("usage: tw_classic_screenshot [output.png [width height [notes [program]]]]");
     if (notes > 0)
         tw::test::writeGeneratedPhrase (melody, notes, notes >= 20000);
     else
