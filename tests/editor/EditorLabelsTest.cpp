@@ -75,6 +75,16 @@ struct EditorLabels : ::testing::Test
         editor->build();
     }
 
+    // Shows a tab, and on the advanced tab a page, as a click on it would.
+    void showPage (const char* tab, const char* page)
+    {
+        auto shell = host.shell;
+        shell.selectedTab = tab;
+        shell.advancedPage = page;
+        host.setShellState (shell);
+        editor->syncNavigation();
+    }
+
     // Paints the editor, and its whole control column (rows scrolled out of sight included), recording the labels.
     std::vector<tw::LabelRecorder::Drawn> paintedLabels()
     {
@@ -172,14 +182,10 @@ TEST_F (EditorLabels, EveryFixedLabelFitsItsBoxAtEverySizeStep)
     juce::StringArray seen;
     for (auto& view : views)
     {
-        auto shell = host.shell;
-        shell.selectedTab = view.tab;
-        shell.advancedPage = view.page;
-        host.setShellState (shell);
         auto& drawer = *editor->controlColumn.drawer;
         drawer.header.expanded = view.drawerOpen;
         drawer.copyButton.setVisible (view.drawerOpen);
-        editor->syncNavigation();
+        showPage (view.tab, view.page);
 
         for (auto size : sizes)
         {
@@ -219,11 +225,7 @@ TEST_F (EditorLabels, EveryLandmarkLabelStandsWholeUnderItsMarkAtEverySizeStep)
 
     for (auto& view : views)
     {
-        auto shell = host.shell;
-        shell.selectedTab = view.tab;
-        shell.advancedPage = view.page;
-        host.setShellState (shell);
-        editor->syncNavigation();
+        showPage (view.tab, view.page);
 
         for (auto size : sizeSteps())
         {
