@@ -31,8 +31,9 @@ namespace
 juce::Array<int> labelWidths (const juce::Array<Landmark>& landmarks)
 {
     juce::Array<int> widths;
+    const auto font = smallFont();
     for (auto& landmark : landmarks)
-        widths.add ((int) std::ceil (smallFont().getStringWidthFloat (landmark.label)));
+        widths.add ((int) std::ceil (font.getStringWidthFloat (landmark.label)));
     return widths;
 }
 } // namespace
@@ -45,19 +46,23 @@ LandmarkLayout TouchSlider::landmarkLayoutAt (int width) const
     return landmarkLayout (minimum, maximum, marks, labelWidths (landmarks), width);
 }
 
-int TouchSlider::labelStripHeight() const
+int TouchSlider::labelStripHeight (const LandmarkLayout& shown) const
 {
     const bool labelled = ! landmarks.isEmpty() || leftLabel.isNotEmpty();
-    return labelled ? juce::jmin (getHeight(), landmarkRowHeight * landmarkLayoutAt (getWidth()).rows) : 0;
+    return labelled ? juce::jmin (getHeight(), landmarkRowHeight * shown.rows) : 0;
 }
 
 std::vector<LandmarkLabel> TouchSlider::shownLandmarkLabels() const
 {
-    const auto shown = landmarkLayoutAt (getWidth());
+    return shownLandmarkLabels (landmarkLayoutAt (getWidth()));
+}
+
+std::vector<LandmarkLabel> TouchSlider::shownLandmarkLabels (const LandmarkLayout& shown) const
+{
     juce::Array<double> fractions;
     for (auto& landmark : landmarks)
         fractions.add (maximum - minimum > 0.0 ? shown.scale.fractionOf (landmark.value) : 0.0);
-    return landmarkLabels (fractions, labelWidths (landmarks), getWidth(), getHeight() - labelStripHeight(), shown.rows);
+    return landmarkLabels (fractions, labelWidths (landmarks), getWidth(), getHeight() - labelStripHeight (shown), shown.rows);
 }
 
 double TouchSlider::fraction (double v) const
@@ -79,7 +84,9 @@ void TouchSlider::paint (juce::Graphics& g)
 {
     const int W = getWidth(), H = getHeight();
     const bool enabled = enabledWithParents (*this);
-    const int stripHeight = labelStripHeight();
+    // Measured once a paint: the labels' widths decide the layout.
+    const auto shown = landmarkLayoutAt (W);
+    const int stripHeight = labelStripHeight (shown);
     const int trackY = (H - stripHeight - 10) / 2;
 
     g.setColour (juce::Colour (colours::face));
@@ -92,7 +99,7 @@ void TouchSlider::paint (juce::Graphics& g)
         g.setFont (smallFont());
         const int stripY = H - stripHeight;
 
-        const auto placed = shownLandmarkLabels();
+        const auto placed = shownLandmarkLabels (shown);
         for (size_t i = 0; i < placed.size(); ++i)
         {
             auto& landmark = landmarks.getReference ((int) i);

@@ -47,7 +47,8 @@ private:
     LandmarkLayout landmarkLayoutAt (int width) const;
     SliderScale scale() const { return landmarkLayoutAt (getWidth()).scale; }
     // The height of the rows of labels under the track: none for a slider without labels.
-    int labelStripHeight() const;
+    int labelStripHeight (const LandmarkLayout& shown) const;
+    std::vector<LandmarkLabel> shownLandmarkLabels (const LandmarkLayout& shown) const;
     double fraction (double v) const;
     // Where the thumb sits: the value's place, kept within the track; and whether it is drawn dimmed.
     double thumbFraction() const;
