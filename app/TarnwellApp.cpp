@@ -112,8 +112,7 @@ void TarnwellApp::saveSettings()
 
 void TarnwellApp::timerCallback()
 {
-    serviceMidiOutput();
-    serviceMidiInput();
+    serviceMidiDevices();
     // JUCE saves the settings a while after each change and keeps quiet when that fails.
     if (settings != nullptr && ! toldSettingsUnsaved
         && settingsSaveOverdue (settingsPendingSince, settings->needsToBeSaved(), juce::Time::getMillisecondCounter(),
@@ -121,7 +120,7 @@ void TarnwellApp::timerCallback()
         saveSettings();
 }
 
-void TarnwellApp::serviceMidiOutput()
+void TarnwellApp::serviceMidiDevices()
 {
     auto* holder = window != nullptr ? window->getPluginHolder() : nullptr;
     if (holder == nullptr)
@@ -134,9 +133,11 @@ void TarnwellApp::serviceMidiOutput()
     if (output != nullptr && ! output->isBackgroundThreadRunning())
         output->startBackgroundThread();
 
+    // Both on every tick: a reset replaces the processor.
     auto* processor = dynamic_cast<Zn4RecordProcessor*> (holder->processor.get());
     if (processor == nullptr)
         return;
+    processor->noMidiInput = ! midiInputOpen;
 
     const juce::String name = output != nullptr ? output->getName() : juce::String (Zn4RecordProcessor::noMidiOutput);
     if (name != processor->midiOutputName)
@@ -156,14 +157,6 @@ void TarnwellApp::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     if (auto* devices = deviceManager())
         midiInputOpen = anyMidiInputEnabled (*devices);
-}
-
-void TarnwellApp::serviceMidiInput()
-{
-    auto* holder = window != nullptr ? window->getPluginHolder() : nullptr;
-    // Checked on every tick: a reset replaces the processor.
-    if (auto* processor = holder != nullptr ? dynamic_cast<Zn4RecordProcessor*> (holder->processor.get()) : nullptr)
-        processor->noMidiInput = ! midiInputOpen;
 }
 
 void TarnwellApp::anotherInstanceStarted (const juce::String&)

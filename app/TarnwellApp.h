@@ -50,9 +50,9 @@ public:
 
     TwStandaloneWindow* getWindow() noexcept { return window.get(); }
 
-    /** The 100 ms service, also called by tests. */
-    void serviceMidiOutput();
-    void serviceMidiInput();
+    /** The 100 ms service of the MIDI devices, also called by tests: keeps the default output sending
+        and tells the processor its name and whether any input is open. */
+    void serviceMidiDevices();
 
 private:
     void timerCallback() override;

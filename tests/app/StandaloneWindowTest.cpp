@@ -374,20 +374,20 @@ TEST (TarnwellApp, NamesTheMidiOutputOnceAndWritesItsSettingsOnTheWayOut)
         ASSERT_NE (window, nullptr);
         auto& p = *dynamic_cast<Zn4RecordProcessor*> (window->getAudioProcessor());
 
-        app.serviceMidiOutput();
+        app.serviceMidiDevices();
         EXPECT_EQ (p.midiOutputName, "none selected");
         EXPECT_EQ (p.diagnostics->midiOutputName, "none selected");
 
         // An unchanged name leaves the published record alone.
         p.diagnostics->midiOutputName = "left alone";
-        app.serviceMidiOutput();
+        app.serviceMidiDevices();
         EXPECT_EQ (p.diagnostics->midiOutputName, "left alone");
 
         // No MIDI input is enabled in the program's device manager: a take would hear nothing.
         auto& devices = window->getPluginHolder()->deviceManager;
         for (const auto& input : juce::MidiInput::getAvailableDevices())
             devices.setMidiInputDeviceEnabled (input.identifier, false);
-        EXPECT_TRUE (tw::test::dispatchUntil ([&] { app.serviceMidiInput(); return p.noMidiInput; }));
+        EXPECT_TRUE (tw::test::dispatchUntil ([&] { app.serviceMidiDevices(); return p.noMidiInput; }));
         EXPECT_EQ (tw::ProcessorHost (p).missingInputNote(), "No MIDI input selected: choose one in Options > Audio/MIDI Settings.");
 
         window->getTempoController()->handleMenuResult (2);
