@@ -111,7 +111,9 @@ TEST (SettingsFile, WhatCannotBeReadIsMovedAsideAndWhatCannotBeWrittenIsSaid)
         for (int i = 0; i < earlier.size(); ++i)
             EXPECT_EQ (earlier[i].loadFileAsString(), "an older unreadable file " + juce::String (i));
         if (c.untouched != nullptr)
+        {
             EXPECT_EQ (own.folder.getChildFile (c.untouched).loadFileAsString(), "keep");
+        }
 
         opened.settings->setValue ("filterState", "ABC");
         EXPECT_EQ (opened.settings->saveIfNeeded(), c.saves);
