@@ -6,7 +6,7 @@
 #include <thread>
 
 // Capture: the audio thread fills the preallocated slots; stopping hands the take over as the new source.
-// A take that cannot be used (nothing captured, cut short, not written) changes nothing it would have
+// A take that cannot be used (no note, cut short, not written) changes nothing it would have
 // replaced: the source, its roll and lanes, the performance and the diagnostics record stay as they were.
 
 namespace
@@ -109,7 +109,10 @@ juce::String Zn4RecordProcessor::finishCaptureTake()
 
     if (sampleRateChanged.load (std::memory_order_acquire) || stopReason == 2 || stopReason == 1)
         return keepSourceAfterTake (stopReason == 1 && ! sampleRateChanged.load() ? bufferFullText : rateChangedText);
-    if (lastCaptureCount == 0)
+    // Hosts send all-notes-off and controller resets when their transport stops, and a wheel or pedal
+    // touched by mistake sends messages too: a take without a note the roll would show is no phrase.
+    auto takeNotes = tw::rollNotesFromTake (captureBuffer.data(), lastCaptureCount, takeSeconds);
+    if (takeNotes.empty())
         return keepSourceAfterTake (noNotesText);
 
     const double bpm = tw::takeTempoBpm (tempoBpm);
@@ -136,7 +139,7 @@ juce::String Zn4RecordProcessor::finishCaptureTake()
     originalTimeFormat = 0;
     originalTempoEvents.clear();
 
-    rollModel.sourceNotes = tw::rollNotesFromTake (captureBuffer.data(), lastCaptureCount, takeSeconds);
+    rollModel.sourceNotes = std::move (takeNotes);
     rollModel.performedNotes.clear();
     rollModel.bendPoints.clear();
     rollModel.beatsPerSecond = tempoBpm / 60.0;

@@ -25,15 +25,26 @@ void resetCaptureSlots (std::vector<CapturedEvent>& slots)
     slots.assign (wanted, CapturedEvent {});
 }
 
+bool isTakeMessage (const std::uint8_t* data, int numBytes) noexcept
+{
+    if (numBytes < 1)
+        return false;
+    const int status = data[0];
+    if (status < 0x80 || status >= 0xf0)
+        return false;
+    const int kind = status & 0xf0;
+    return numBytes == (kind == 0xc0 || kind == 0xd0 ? 2 : 3);
+}
+
 bool appendCapturedMessages (const juce::MidiBuffer& midi, CapturedEvent* slots, int capacity, int& count,
                              double blockStartSeconds, double sampleRate) noexcept
 {
     for (const auto metadata : midi)
     {
+        if (! isTakeMessage (metadata.data, metadata.numBytes))
+            continue;
         if (count >= capacity)
             return false;
-        if (metadata.numBytes < 1 || metadata.numBytes > 3)
-            continue;
 
         auto& slot = slots[count];
         slot.seconds = metadata.samplePosition / sampleRate + blockStartSeconds;

@@ -5,6 +5,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace tw
@@ -15,8 +16,14 @@ constexpr int captureSlotCount = 32768;
 // Makes the buffer exactly captureSlotCount empty slots, reusing its storage when it is big enough.
 void resetCaptureSlots (std::vector<CapturedEvent>& slots);
 
-// Audio thread: copies the block's one- to three-byte messages into the slots from `count` on.
-// Returns false when a message found every usable slot taken; the rest of the block is not captured.
+// Whether a message belongs in a take: channel messages (notes, controllers, program changes, pressure,
+// pitch bend) of their full length. System messages (clock, active sensing, MTC, song position, reset,
+// system exclusive) have no place in a track of a Standard MIDI File, and keyboards and hosts send them
+// whether or not anyone plays.
+bool isTakeMessage (const std::uint8_t* data, int numBytes) noexcept;
+
+// Audio thread: copies the block's channel messages (isTakeMessage) into the slots from `count` on.
+// Returns false when a message of the take found every slot taken; the rest of the block is not captured.
 bool appendCapturedMessages (const juce::MidiBuffer& midi, CapturedEvent* slots, int capacity, int& count,
                              double blockStartSeconds, double sampleRate) noexcept;
 

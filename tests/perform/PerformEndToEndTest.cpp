@@ -150,5 +150,57 @@ TEST_P (PerformEndToEndTest, PianoOnTwoSourceChannelsRunsTheExactPass)
     EXPECT_EQ (processor->exactPassReport.status, "APPLIED") << processor->exactPassReport.detail;
 }
 
+// A phrase played on a keyboard that sends active sensing, or with a device sending clock beside it: the take
+// performs, and exactly as the same notes played without them.
+TEST_P (PerformEndToEndTest, ATakeAmongSystemMessagesPerformsAsItsNotesAlone)
+{
+    processor->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> audio (2, 512);
+    auto recordTake = [&] (const std::vector<juce::MidiMessage>& between)
+    {
+        ASSERT_EQ (processor->recordMidi(), "");
+        juce::MidiBuffer midi;
+        for (int i = 0; i < 48; ++i)
+        {
+            midi.clear();
+            for (const auto& message : between)
+                midi.addEvent (message, 0);
+            if (i % 4 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60 + i / 4, (juce::uint8) 90), 100);
+            if (i % 4 == 3)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 60 + i / 4), 300);
+            for (const auto& message : between)
+                midi.addEvent (message, 400);
+            processor->processBlock (audio, midi);
+        }
+        ASSERT_EQ (processor->stopRecording(), "");
+        ASSERT_EQ (processor->sourceNoteCount, 12);
+    };
+    auto performedEvents = [&]
+    {
+        std::vector<std::pair<double, std::vector<std::uint8_t>>> events;
+        if (processor->schedule != nullptr)
+            for (const auto& event : processor->schedule->events)
+                events.push_back ({ event.seconds, { event.bytes.begin(), event.bytes.begin() + event.length } });
+        return events;
+    };
+
+    recordTake ({});
+    ASSERT_EQ (perform ("standard"), "");
+    const auto notesAlone = performedEvents();
+
+    struct Case { const char* name; std::vector<juce::MidiMessage> between; };
+    const Case cases[] { { "active sensing", { juce::MidiMessage (0xfe) } },
+                         { "clock", { juce::MidiMessage (0xf8), juce::MidiMessage::quarterFrame (1, 2) } } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        recordTake (c.between);
+        ASSERT_EQ (perform ("standard"), "");
+        expectAccepted();
+        EXPECT_EQ (performedEvents(), notesAlone);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Bundles, PerformEndToEndTest, ::testing::ValuesIn (bundles),
                           [] (const auto& test) { return std::string (test.param.name); });

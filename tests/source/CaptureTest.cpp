@@ -3,6 +3,8 @@
 
 #include "processor/ProcessorHost.h"
 #include "processor/source/CaptureTake.h"
+#include "processor/source/MidiFileReading.h"
+#include "processor/source/SourceImport.h"
 
 #include <gtest/gtest.h>
 
@@ -78,29 +80,68 @@ TEST (CaptureTake, PairsNotesInTheOrderTheyEnd)
                (std::vector<NoteText> { { 0.0, 0.5, 60, 100, 0 } }));
 }
 
-TEST (CaptureTake, FillsSlotsUpToTheCapacityAndSkipsSystemExclusive)
+// A take keeps what a track of a MIDI file can hold: channel messages of their full length. What keyboards
+// and hosts send beside them stays out.
+TEST (CaptureTake, KeepsChannelMessagesAndLeavesSystemMessagesOut)
+{
+    struct Case { const char* name; std::vector<std::uint8_t> bytes; bool kept; };
+    const Case cases[] {
+        { "note on", { 0x91, 60, 100 }, true },
+        { "note off", { 0x81, 60, 0 }, true },
+        { "key pressure", { 0xa2, 60, 30 }, true },
+        { "controller", { 0xbf, 123, 0 }, true },
+        { "program change", { 0xc0, 5 }, true },
+        { "channel pressure", { 0xd3, 40 }, true },
+        { "pitch bend", { 0xe0, 0, 80 }, true },
+        { "MTC quarter frame", { 0xf1, 0x21 }, false },
+        { "song position", { 0xf2, 0x10, 0x00 }, false },
+        { "song select", { 0xf3, 2 }, false },
+        { "tune request", { 0xf6 }, false },
+        { "clock", { 0xf8 }, false },
+        { "start", { 0xfa }, false },
+        { "continue", { 0xfb }, false },
+        { "stop", { 0xfc }, false },
+        { "active sensing", { 0xfe }, false },
+        { "reset", { 0xff }, false },
+        { "system exclusive", { 0xf0, 0x01, 0x02, 0xf7 }, false },
+        { "note on cut short", { 0x90, 60 }, false },
+        { "data byte alone", { 0x40 }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (tw::isTakeMessage (c.bytes.data(), (int) c.bytes.size()), c.kept);
+
+        std::vector<tw::CapturedEvent> slots (2);
+        juce::MidiBuffer block;
+        block.addEvent (c.bytes.data(), (int) c.bytes.size(), 0);
+        block.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 480);
+        int count = 0;
+        EXPECT_TRUE (tw::appendCapturedMessages (block, slots.data(), 2, count, 2.0, 48000.0));
+        ASSERT_EQ (count, c.kept ? 2 : 1);
+        EXPECT_EQ (slots[0].length, c.kept ? (int) c.bytes.size() : 3);
+        EXPECT_DOUBLE_EQ (slots[(size_t) count - 1].seconds, 2.01);
+    }
+}
+
+TEST (CaptureTake, FillsSlotsUpToTheCapacity)
 {
     std::vector<tw::CapturedEvent> slots (3);
     juce::MidiBuffer block;
-    const std::uint8_t sysex[] { 0xf0, 0x01, 0x02, 0xf7 };
     block.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    block.addEvent (sysex, 4, 10);
+    block.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 10);
     block.addEvent (juce::MidiMessage::noteOff (1, 60), 480);
-    block.addEvent (juce::MidiMessage (0xf8), 960);
-
     int count = 0;
     EXPECT_TRUE (tw::appendCapturedMessages (block, slots.data(), 3, count, 2.0, 48000.0));
     ASSERT_EQ (count, 3);
-    EXPECT_DOUBLE_EQ (slots[1].seconds, 2.01);
-    EXPECT_EQ (slots[1].length, 3);
-    EXPECT_EQ (slots[2].length, 1);
-    EXPECT_EQ (slots[2].bytes[0], 0xf8);
 
-    // A full buffer refuses the next message, even one it would have skipped.
+    // A full take still lets what it would leave out go by; the next message of its own fills it over.
     juce::MidiBuffer more;
-    more.addEvent (sysex, 4, 0);
+    more.addEvent (juce::MidiMessage (0xfe), 0);
+    EXPECT_TRUE (tw::appendCapturedMessages (more, slots.data(), 3, count, 3.0, 48000.0));
+    more.addEvent (juce::MidiMessage::controllerEvent (1, 7, 90), 5);
     EXPECT_FALSE (tw::appendCapturedMessages (more, slots.data(), 3, count, 3.0, 48000.0));
-    EXPECT_TRUE (tw::appendCapturedMessages (juce::MidiBuffer(), slots.data(), 3, count, 3.0, 48000.0));
+    EXPECT_EQ (count, 3);
 }
 
 //==============================================================================
@@ -176,15 +217,62 @@ namespace
     };
 }
 
-// Over a recorded phrase and its performance: a take that cannot be used says why and leaves both as they
-// were, still current; a take of messages without notes is a source all the same.
+namespace
+{
+    // Each message as a block of its own, one block apart.
+    void sendBlocks (ProcessorRig& rig, std::initializer_list<juce::MidiMessage> messages)
+    {
+        for (const auto& message : messages)
+        {
+            rig.midi.clear();
+            rig.midi.addEvent (message, 100);
+            rig.block();
+        }
+        rig.midi.clear();
+    }
+
+    // What a host sends on every channel when its transport stops.
+    void sendTransportStopResets (ProcessorRig& rig)
+    {
+        rig.midi.clear();
+        for (int channel = 1; channel <= 16; ++channel)
+        {
+            rig.midi.addEvent (juce::MidiMessage::controllerEvent (channel, 121, 0), channel);
+            rig.midi.addEvent (juce::MidiMessage::allNotesOff (channel), channel);
+        }
+        rig.block();
+        rig.midi.clear();
+    }
+}
+
+// Over a recorded phrase and its performance: a take in which no note can be made, or that is cut short,
+// says why and leaves both as they were, still current; a take with a note among other messages becomes
+// the source.
 TEST (CaptureRecording, TakesThatCannotBeUsed)
 {
+    const juce::MidiMessage activeSensing (0xfe), clock (0xf8);
     struct Case { const char* name; std::function<void (ProcessorRig&)> during; juce::String result; bool used; juce::String runMessage; };
     const Case cases[] {
         { "nothing captured", [] (ProcessorRig& r) { r.block(); }, "No notes were captured.", false, "No notes were captured." },
-        { "controllers only", [] (ProcessorRig& r) { r.midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 1), 0); r.block(); },
-          "", true, "Captured 1 MIDI event(s)." },
+        { "controllers only", [] (ProcessorRig& r) { sendTransportStopResets (r); }, "No notes were captured.", false, "No notes were captured." },
+        { "active sensing only", [&] (ProcessorRig& r)
+          { for (int i = 0; i < 10; ++i) sendBlocks (r, { activeSensing }); }, "No notes were captured.", false, "No notes were captured." },
+        { "clock only", [&] (ProcessorRig& r)
+          { sendBlocks (r, { juce::MidiMessage::midiStart(), clock, clock, clock, juce::MidiMessage::midiStop() }); },
+          "No notes were captured.", false, "No notes were captured." },
+        { "pitch bend only", [] (ProcessorRig& r)
+          { sendBlocks (r, { juce::MidiMessage::pitchWheel (1, 9000), juce::MidiMessage::pitchWheel (1, 8192) }); },
+          "No notes were captured.", false, "No notes were captured." },
+        { "a note of no length", [] (ProcessorRig& r)
+          { r.midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), 7); r.midi.addEvent (juce::MidiMessage::noteOff (1, 64), 7); r.block(); },
+          "No notes were captured.", false, "No notes were captured." },
+        { "a note among them", [&] (ProcessorRig& r)
+          {
+              sendBlocks (r, { activeSensing, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), clock,
+                               juce::MidiMessage::pitchWheel (1, 9000), activeSensing, juce::MidiMessage::noteOff (1, 64) });
+              sendTransportStopResets (r);
+          },
+          "", true, "Captured 35 MIDI event(s)." },
         { "rate changed between blocks", [] (ProcessorRig& r) { r.block(); r.processor.prepareToPlay (44100.0, 512); r.block(); },
           rateText, false, rateText },
         { "one message too many", [] (ProcessorRig& r)
@@ -206,7 +294,9 @@ TEST (CaptureRecording, TakesThatCannotBeUsed)
         EXPECT_EQ (p.workflow.state, c.used ? tw::SourceReady : tw::PerformanceReady);
         EXPECT_EQ (p.workflow.performanceIsCurrent(), ! c.used);
         EXPECT_EQ (p.sourceFilePath != source, c.used);
-        EXPECT_EQ (p.rollModel.sourceNotes.size(), c.used ? 0u : 1u);
+        EXPECT_EQ (juce::File (source).existsAsFile(), ! c.used);
+        ASSERT_EQ (p.rollModel.sourceNotes.size(), 1u);
+        EXPECT_EQ (p.rollModel.sourceNotes[0].note, c.used ? 64 : 60);
         EXPECT_EQ (p.lastRun.message, c.runMessage);
         EXPECT_EQ (p.lastRun.ok, c.used);
         juce::File (source).deleteFile();
@@ -216,12 +306,67 @@ TEST (CaptureRecording, TakesThatCannotBeUsed)
     // Exactly the capacity is a usable take.
     ProcessorRig rig;
     ASSERT_EQ (rig.processor.recordMidi(), "");
-    rig.midi.clear();
-    sendControllers (rig, tw::captureSlotCount);
+    sendBlocks (rig, { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90) });
+    sendControllers (rig, tw::captureSlotCount - 2);
+    sendBlocks (rig, { juce::MidiMessage::noteOff (1, 60) });
     rig.block();
     EXPECT_EQ (rig.processor.stopRecording(), "");
     EXPECT_EQ (rig.processor.lastCaptureCount, tw::captureSlotCount);
     juce::File (rig.processor.sourceFilePath).deleteFile();
+}
+
+// A take played on a keyboard that sends active sensing, beside a device sending clock and MTC: the file holds
+// the take's channel messages alone, as both MIDI file readers read it, and its notes are the take's.
+TEST (CaptureRecording, ATakeAmongSystemMessagesHoldsOnlyItsChannelMessages)
+{
+    ProcessorRig rig;
+    auto& p = rig.processor;
+    ASSERT_EQ (p.recordMidi(), "");
+    std::vector<std::vector<std::uint8_t>> played;
+    for (int i = 0; i < 10; ++i)
+    {
+        const std::uint8_t mtc[] { 0xf1, (std::uint8_t) (i * 16) };
+        rig.midi.clear();
+        rig.midi.addEvent (juce::MidiMessage (0xfe), 0);
+        rig.midi.addEvent (juce::MidiMessage (0xf8), 10);
+        rig.midi.addEvent (mtc, 2, 20);
+        rig.midi.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 90), 100);
+        rig.midi.addEvent (juce::MidiMessage (0xf8), 200);
+        rig.midi.addEvent (juce::MidiMessage::noteOff (1, 60 + i), 400);
+        rig.block();
+        played.push_back ({ 0x90, (std::uint8_t) (60 + i), 90 });
+        played.push_back ({ 0x80, (std::uint8_t) (60 + i), 0 });
+    }
+    rig.midi.clear();
+    ASSERT_EQ (p.stopRecording(), "");
+    EXPECT_EQ (p.lastRun.message, "Captured 20 MIDI event(s).");
+    EXPECT_EQ (p.sourceNoteCount, 10);
+
+    juce::MemoryBlock data;
+    ASSERT_TRUE (juce::File (p.sourceFilePath).loadFileAsData (data));
+    juce::MemoryInputStream in (data, false);
+    juce::MidiFile juceRead;
+    ASSERT_TRUE (juceRead.readFrom (in));
+    tw::FlatMidiFile ownRead;
+    ASSERT_TRUE (ownRead.read (data.getData(), data.getSize()));
+    ASSERT_EQ (ownRead.tracks.size(), 2u);
+    ASSERT_EQ (juceRead.getNumTracks(), 2);
+
+    std::vector<std::vector<std::uint8_t>> juceMessages, ownMessages;
+    for (const auto* event : *juceRead.getTrack (1))
+        if (! event->message.isMetaEvent())
+            juceMessages.emplace_back (event->message.getRawData(), event->message.getRawData() + event->message.getRawDataSize());
+    for (const auto& message : ownRead.tracks[1])
+        if (! message.isMetaEvent())
+            ownMessages.emplace_back (message.getRawData(), message.getRawData() + message.getRawDataSize());
+    EXPECT_EQ (juceMessages, played);
+    EXPECT_EQ (ownMessages, played);
+
+    // Imported as a Perform re-imports it: the same ten notes.
+    const auto imported = tw::SourceImport::importFile (juce::File (p.sourceFilePath), {});
+    EXPECT_EQ (imported.error, "");
+    EXPECT_EQ (imported.notes.size(), 10u);
+    juce::File (p.sourceFilePath).deleteFile();
 }
 
 namespace
