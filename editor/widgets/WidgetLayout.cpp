@@ -99,7 +99,8 @@ std::vector<LandmarkLabel> landmarkLabels (const juce::Array<double>& fractions,
     for (int i = 0; i < fractions.size(); ++i)
     {
         LandmarkLabel label;
-        label.tickX = (int) (fractions[i] * width);
+        // A mark at the track's end has its tick on the last pixel, not just past it.
+        label.tickX = juce::jlimit (0, juce::jmax (width - 1, 0), (int) (fractions[i] * width));
         label.row = i % rows;
         const int boxWidth = labelWidths[i];
         const int left = juce::jlimit (0, juce::jmax (width - boxWidth, 0), label.tickX - boxWidth / 2);

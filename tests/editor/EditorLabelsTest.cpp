@@ -213,9 +213,9 @@ TEST_F (EditorLabels, EveryFixedLabelFitsItsBoxAtEverySizeStep)
         EXPECT_TRUE (seen.contains (fixed)) << fixed;
 }
 
-// Every landmark label of the shipped controls at every size: drawn whole inside its slider, centred under its
-// tick unless an end of the track holds it in (and then only as far as it must), and clear of the others; the
-// slider tall enough for its rows of labels below the thumb.
+// Every landmark of the shipped controls at every size: its tick inside the slider, the end ones too; its label
+// drawn whole inside the slider, centred under the tick unless an end of the track holds it in (and then only as
+// far as it must), and clear of the others; the slider tall enough for its rows of labels below the thumb.
 TEST_F (EditorLabels, EveryLandmarkLabelStandsWholeUnderItsMarkAtEverySizeStep)
 {
     struct View { const char* tab; const char* page; };
@@ -248,6 +248,7 @@ TEST_F (EditorLabels, EveryLandmarkLabelStandsWholeUnderItsMarkAtEverySizeStep)
                 {
                     const auto& text = slider->landmarks.getReference ((int) i).label;
                     const auto& box = labels[i].box;
+                    EXPECT_TRUE (labels[i].tickX >= 0 && labels[i].tickX < W) << text << "'s tick outside the slider, " << where;
                     ASSERT_FALSE (box.isEmpty()) << text << " left out, " << where;
                     EXPECT_LE (font.getStringWidthFloat (text), (float) box.getWidth()) << text << ", " << where;
                     EXPECT_TRUE (juce::Rectangle<int> (0, 0, W, H).contains (box)) << text << " cut by the slider, " << where;

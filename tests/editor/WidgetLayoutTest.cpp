@@ -145,12 +145,12 @@ TEST (WidgetLayout, LandmarkLabelsMoveInsideTheEdgeOrAreLeftOut)
     EXPECT_TRUE (labels[2].box.isEmpty());
     EXPECT_EQ (labels[2].tickX, 104);
     EXPECT_EQ (labels[3].box, juce::Rectangle<int> (180, 30, 20, 14));
-    EXPECT_EQ (labels[3].tickX, 200);
+    EXPECT_EQ (labels[3].tickX, 199) << "a mark at the end has its tick on the track's last pixel";
 
     const auto crowded = tw::landmarkLabels ({ 0.9, 1.0 }, { 20, 20 }, 200, 30);
     EXPECT_EQ (crowded[0].box, juce::Rectangle<int> (170, 30, 20, 14));
     EXPECT_TRUE (crowded[1].box.isEmpty());
-    EXPECT_EQ (crowded[1].tickX, 200);
+    EXPECT_EQ (crowded[1].tickX, 199);
 
     // On two rows the labels alternate, each row a row's height below the one before.
     const auto twoRows = tw::landmarkLabels ({ 0.0, 0.5, 0.52, 1.0 }, { 20, 20, 20, 20 }, 200, 30, 2);
