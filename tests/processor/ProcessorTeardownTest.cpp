@@ -69,6 +69,23 @@ protected:
 
     ~ProcessorTeardown() override { bundle.getFile().deleteRecursively(); }
 
+    void SetUp() override
+    {
+        if (juce::FileChooser::isPlatformDialogAvailable())
+            GTEST_SKIP() << "the system's own file dialogs are in use";
+    }
+
+    // Opens the case's dialog, watches its window and leaves it as the case says.
+    bool openAndLeave()
+    {
+        auto* box = open (GetParam().chooser);
+        if (box == nullptr)
+            return false;
+        box->addComponentListener (&watch);
+        leave (*box, GetParam().left);
+        return true;
+    }
+
     tw::FileDialog::Box* open (Chooser chooser)
     {
         auto& p = *processor;
@@ -110,12 +127,7 @@ protected:
 
 TEST_P (ProcessorTeardown, FreedOnAHostThreadClosesTheDialogOnTheMessageThread)
 {
-    if (juce::FileChooser::isPlatformDialogAvailable())
-        GTEST_SKIP() << "the system's own file dialogs are in use";
-    auto* box = open (GetParam().chooser);
-    ASSERT_NE (box, nullptr);
-    box->addComponentListener (&watch);
-    leave (*box, GetParam().left);
+    ASSERT_TRUE (openAndLeave());
 
     std::atomic<bool> freed { false };
     std::thread host ([&] { processor.reset(); freed = true; });
@@ -138,12 +150,7 @@ INSTANTIATE_TEST_SUITE_P (Dialogs, ProcessorTeardown, ::testing::Values (
 // waits for it rather than closing the dialog itself, and neither waits on the other for good.
 TEST_P (ProcessorTeardown, FreedWhileTheMessageThreadIsBusyWaitsForIt)
 {
-    if (juce::FileChooser::isPlatformDialogAvailable())
-        GTEST_SKIP() << "the system's own file dialogs are in use";
-    auto* box = open (GetParam().chooser);
-    ASSERT_NE (box, nullptr);
-    box->addComponentListener (&watch);
-    leave (*box, GetParam().left);
+    ASSERT_TRUE (openAndLeave());
 
     std::atomic<bool> freeing { false }, freed { false };
     bool freedWhileBusy = false;
