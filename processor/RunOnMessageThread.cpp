@@ -17,7 +17,7 @@ void runOnMessageThread (std::function<void()> job)
         return;
     }
 
-    // Shared with the message, which a message manager deleted before dispatching it frees unrun.
+    // Shared with the message: a message manager deleted before dispatching it frees the job unrun.
     struct Posted
     {
         std::function<void()> job;
