@@ -4,6 +4,7 @@
 #include "editor/shell/FileDialog.h"
 #include "editor/shell/TwPluginEditor.h"
 #include "processor/DiagnosticsScrub.h"
+#include "processor/RunOnMessageThread.h"
 #include "processor/SavedState.h"
 #include "processor/SavedStateGuard.h"
 #include "processor/perform/PerformTexts.h"
@@ -68,6 +69,16 @@ Zn4RecordProcessor::Zn4RecordProcessor (const juce::File& contents)
 
 Zn4RecordProcessor::~Zn4RecordProcessor()
 {
+    // A host may free its plug-in on a thread of its own, but the dialogs are windows: they go on the
+    // message thread, and with them every callback that could still reach this processor. One never
+    // opened needs no message thread, so a processor a tool makes and frees anywhere goes in place.
+    if (importChooser != nullptr || exportChooser != nullptr)
+        tw::runOnMessageThread ([this]
+        {
+            importChooser.reset();
+            exportChooser.reset();
+        });
+
     // Before any member goes: the worker may still be reading the helper.
     stopPerforming();
 }

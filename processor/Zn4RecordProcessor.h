@@ -211,7 +211,7 @@ public:
     void openImportChooser();
     tw::OriginalTiming originalTiming() const;
     // The open choosers, owned here rather than by their own callbacks: going with the processor, an
-    // open dialog closes first.
+    // open dialog closes first, on the message thread.
     std::unique_ptr<tw::FileDialog> importChooser, exportChooser;
 
     //== Helper reply, schedule installation and view model ==

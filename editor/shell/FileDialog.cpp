@@ -19,7 +19,7 @@ FileDialog::~FileDialog()
 
 void FileDialog::launch (int flags, std::function<void (const juce::File&)> onClosed)
 {
-    std::weak_ptr<bool> stillAlive = alive;
+    std::weak_ptr<std::atomic<bool>> stillAlive = alive;
     auto report = [stillAlive, onClosed] (const juce::File& chosen)
     {
         const auto owner = stillAlive.lock();

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -37,7 +38,8 @@ private:
     std::unique_ptr<juce::WildcardFileFilter> filter;
     std::unique_ptr<juce::FileBrowserComponent> browser;
     std::unique_ptr<Box> box;
-    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    // Cleared by the destructor, read by the dialog's callbacks: the two need not share a thread.
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileDialog)
 };
