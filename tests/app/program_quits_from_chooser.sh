@@ -19,7 +19,9 @@ tw_program_folder
 tw_skip_without_manager "$manager"
 command -v xdotool > /dev/null || tw_fail "xdotool is not installed"
 
-tw_own_display || tw_fail "Xvfb did not start"
+# Wide enough for the whole console window: on the default 1280 pixels the centre of its close button lies off the
+# screen, and a click there lands on the screen's edge instead.
+tw_own_display 1920x1080 || tw_fail "Xvfb did not start"
 tw_start_manager "$manager"
 probe="$tw_home/probe.txt"
 
