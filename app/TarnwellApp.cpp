@@ -62,6 +62,7 @@ void TarnwellApp::initialise (const juce::String&)
     settings = std::move (opened.settings);
     toldSettingsUnsaved = ! opened.saves;
 
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
     const auto colour = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
     window = std::make_unique<TwStandaloneWindow> ("Tarnwell", colour, *settings);
     window->onQuitRequested = [this] { requestQuit(); };
@@ -216,6 +217,10 @@ void TarnwellApp::shutdown()
     saveStateOnce();
     if (auto* devices = deviceManager())
         devices->removeChangeListener (this);
+    // A box still open may be centred on one of the window's dialogs; JUCE would re-centre it when the look
+    // changes, or delete it only once the window has gone.
+    ProgramLook::closeOpenBoxes();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     window.reset();
     saveSettings();
 }

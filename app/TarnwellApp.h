@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DisplayLossWatch.h"
+#include "app/ProgramLook.h"
 #include "app/QuitSignals.h"
 #include "app/SettingsFile.h"
 #include "app/SingleInstance.h"
@@ -72,6 +73,8 @@ private:
     bool toldSettingsUnsaved = false;
     std::optional<juce::uint32> settingsPendingSince;
     SingleInstance instance;
+    // The default look while the program runs, so that its message boxes let it quit.
+    ProgramLook look;
     std::unique_ptr<TwStandaloneWindow> window;
     std::unique_ptr<QuitSignals> quitSignals;
     std::unique_ptr<DisplayLossWatch> displayWatch;

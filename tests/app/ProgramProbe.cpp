@@ -3,15 +3,16 @@
 // pointer:
 //   ready 1                  once the console shows in the window
 //   window X Y W H           the main window on the screen
-//   close|larger|smaller|toggle|import|options|tempoSet|loadStateItem X Y
+//   close|larger|smaller|toggle|import|options|tempoSet|loadStateItem|saveStateItem|chooserOk X Y
 //                            a control's centre on the screen (empty while it cannot be clicked; the close
-//                            button's also while a dialog blocks it)
+//                            button's also while a dialog blocks it); chooserOk is the open chooser's Save or Open
 //   scale N                  the console's scale step
 //   togglePos N              the position the console shows for the toggle
 //   closes N                 close requests counted (with "count-closes": the close button then quits
 //                            nothing, so it can be clicked again; SIGTERM still quits)
 //   chooser TITLE            the open file chooser's title, empty while none is open
-//   alert TITLE              the open alert window's title (the manual-tempo dialog's), empty while none is open
+//   alert TITLE              the open alert window's title (the manual-tempo dialog's, a message box's), empty while
+//                            none is open
 // Usage: tw_program_probe <probe file> [count-closes]
 
 #include "app/TarnwellApp.h"
@@ -65,6 +66,20 @@ const juce::Component* titledOnDesktop (const juce::String& title)
     return nullptr;
 }
 
+// The button of the open file chooser that takes Return: its Save or Open.
+const juce::Component* chooserOkButton()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* chooser = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
+            if (auto* content = chooser->isShowing() ? chooser->getContentComponent() : nullptr)
+                for (auto* child : content->getChildren())
+                    if (auto* button = dynamic_cast<juce::Button*> (child))
+                        if (button->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)))
+                            return button;
+    return nullptr;
+}
+
 // The title of the first window of that kind that shows.
 template <typename Window>
 juce::String openWindowTitle()
@@ -108,6 +123,8 @@ private:
         lines.add ("chooser " + openWindowTitle<juce::FileChooserDialogBox>());
         lines.add ("alert " + openWindowTitle<juce::AlertWindow>());
         lines.add ("loadStateItem " + centreOf (titledOnDesktop (TRANS ("Load a saved state..."))));
+        lines.add ("saveStateItem " + centreOf (titledOnDesktop (TRANS ("Save current state..."))));
+        lines.add ("chooserOk " + centreOf (chooserOkButton()));
         if (console != nullptr)
         {
             auto& view = console->getView();

@@ -1,4 +1,5 @@
 #include "app/ManualTempoDialog.h"
+#include "app/ProgramLook.h"
 #include "app/TarnwellApp.h"
 #include "app/TwStandaloneWindow.h"
 #include "console/TwConsolePluginEditor.h"
@@ -653,6 +654,227 @@ TEST (StandaloneWindow, AnOpenFileChooserClosesAloneAndLetsTheProgramQuit)
             EXPECT_TRUE (pumpUntil ([&] { return ! box->isCurrentlyModal(); }));
             EXPECT_FALSE (rig.settings->containsKey ("lastStateFile"));
         }
+}
+
+namespace
+{
+// The program's default look for the scope, as its application sets it.
+struct ScopedProgramLook
+{
+    ScopedProgramLook() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
+    ~ScopedProgramLook()
+    {
+        tw_app::ProgramLook::closeOpenBoxes();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+    tw_app::ProgramLook look;
+};
+
+juce::FileBrowserComponent* browserOf (tw::FileDialog& dialog)
+{
+    auto* content = dialog.getBox() != nullptr ? dialog.getBox()->getContentComponent() : nullptr;
+    for (auto* child : content != nullptr ? content->getChildren() : juce::Array<juce::Component*>())
+        if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child))
+            return browser;
+    return nullptr;
+}
+
+// Presses the chooser's Save or Open, as a click does.
+void pressChooserButton (tw::FileDialog* dialog, const juce::String& text)
+{
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_NE (dialog->getBox(), nullptr);
+    auto* content = dialog->getBox()->getContentComponent();
+    ASSERT_NE (content, nullptr);
+    for (auto* child : content->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+        {
+            button->triggerClick();
+            return;
+        }
+    FAIL() << "the chooser has no " << text << " button";
+}
+
+juce::AlertWindow* awaitAlert (const juce::String& title)
+{
+    pumpUntil ([&] { return WindowRig::alert (title) != nullptr; });
+    return WindowRig::alert (title);
+}
+} // namespace
+
+// Every message box the program shows over its window, JUCE's own overwrite warning of a second save
+// included, closes alone on the window manager's close request, Alt+F4 (a key on a bare display) and
+// Escape, and what it asked about stays undone; Ctrl+Q on it and the main window's close button, which a
+// click reaches through it, ask the program to quit.
+TEST (StandaloneWindow, AnOpenMessageBoxClosesAloneAndLetsTheProgramQuit)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    using juce::KeyPress;
+    using juce::ModifierKeys;
+    WindowRig rig;
+    ScopedProgramLook look;
+    rig.window->setVisible (true);
+    ScopedQuitCounter application;
+    int& asked = application.application.asked;
+    rig.window->onQuitRequested = [&] { ++asked; };
+    auto& p = rig.processor();
+
+    juce::TemporaryFile temporary;
+    const auto folder = temporary.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto stateFile = folder.getChildFile ("state.xml");
+    const auto broken = folder.getChildFile ("broken.mid");
+    ASSERT_TRUE (broken.replaceWithText ("not MIDI"));
+
+    // A performance on hand, as Perform leaves it, from a source in the test's folder, where Export writes.
+    auto schedule = std::make_unique<zn3::Schedule>();
+    schedule->events = { note (0.1, 0x90), note (0.3, 0x80) };
+    p.installSchedule (std::move (schedule), {});
+    p.exportSnapshot.valid = true;
+    p.exportSnapshot.sourceGeneration = p.sourceGeneration;
+    p.exportSnapshot.sourceFile = folder.getChildFile ("take.mid").getFullPathName();
+    p.exportSnapshot.tempo.timeFormat = 960;
+    p.sourceName = "take";
+    p.workflow.state = tw::PerformanceReady;
+    const auto exported = folder.getChildFile ("take - Performed.mid");
+
+    // Each box with what it shows over, and what is left once it closed.
+    struct Box { const char* title; std::function<void()> open, afterClosing; };
+    const Box boxes[] = {
+        { "File already exists", [&]
+          {
+              rig.settings->setValue ("lastStateFile", stateFile.getFullPathName());
+              if (! stateFile.existsAsFile())
+              {
+                  rig.window->handleAppMenuResult (tw_app::saveStateMenuItem);
+                  pressChooserButton (rig.window->getStateChooser(), "Save");
+                  ASSERT_TRUE (pumpUntil ([&] { return stateFile.existsAsFile(); }));
+              }
+              ASSERT_TRUE (stateFile.replaceWithText ("kept"));
+              rig.window->handleAppMenuResult (tw_app::saveStateMenuItem);
+              pressChooserButton (rig.window->getStateChooser(), "Save");
+          }, [&]
+          {
+              // The overwrite refused, and the chooser that asked is up again.
+              EXPECT_EQ (stateFile.loadFileAsString(), "kept");
+              auto* chooser = rig.window->getStateChooser()->getBox();
+              ASSERT_NE (chooser, nullptr);
+              EXPECT_TRUE (chooser->isCurrentlyModal());
+              chooser->exitModalState (0);
+              EXPECT_TRUE (pumpUntil ([&] { return ! chooser->isCurrentlyModal(); }));
+          } },
+        { "Exported", [&]
+          {
+              exported.deleteFile();
+              rig.window->exportPerformance();
+              pressChooserButton (p.exportChooser.get(), "Save");
+          }, [&] { EXPECT_TRUE (exported.existsAsFile()); } },
+        { "Import MIDI", [&]
+          {
+              p.openImportChooser();
+              ASSERT_NE (p.importChooser, nullptr);
+              auto* browser = browserOf (*p.importChooser);
+              ASSERT_NE (browser, nullptr);
+              browser->setRoot (folder);
+              browser->setFileName (broken.getFileName());
+              pressChooserButton (p.importChooser.get(), "Open");
+          }, [&] { EXPECT_EQ (p.sourceNoteCount, 0); } },
+    };
+    struct Way { const char* name; std::function<void (juce::AlertWindow&)> use; bool quits; };
+    const auto key = [] (juce::AlertWindow& box, const KeyPress& press)
+    {
+        ASSERT_NE (box.getPeer(), nullptr);
+        box.getPeer()->handleKeyPress (press);
+    };
+    const Way ways[] = {
+        { "the close request", [] (juce::AlertWindow& box)
+          {
+              ASSERT_NE (box.getPeer(), nullptr);
+              box.getPeer()->handleUserClosingWindow();
+          }, false },
+        { "Alt+F4", [&] (juce::AlertWindow& box) { key (box, KeyPress (KeyPress::F4Key, ModifierKeys::altModifier, 0)); }, false },
+        { "Escape", [&] (juce::AlertWindow& box) { key (box, KeyPress (KeyPress::escapeKey)); }, false },
+        { "Ctrl+Q", [&] (juce::AlertWindow& box) { key (box, KeyPress ('q', ModifierKeys::commandModifier, 0)); }, true },
+        { "the main window's close button", [&] (juce::AlertWindow&)
+          {
+              auto* close = rig.window->getCloseButton();
+              ASSERT_NE (close, nullptr);
+              EXPECT_FALSE (close->isCurrentlyBlockedByAnotherModalComponent());
+              WindowRig::clickThroughPeer (*rig.window, *close);
+          }, true },
+    };
+    for (const auto& box : boxes)
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE (juce::String (box.title) + ", " + way.name);
+            asked = 0;
+            box.open();
+            auto* alert = awaitAlert (box.title);
+            ASSERT_NE (alert, nullptr);
+            ASSERT_TRUE (alert->isCurrentlyModal());
+            EXPECT_TRUE (rig.window->getTempoButton().isCurrentlyBlockedByAnotherModalComponent());
+
+            way.use (*alert);
+            WindowRig::pump();
+            EXPECT_EQ (asked, way.quits ? 1 : 0);
+            if (way.quits)
+            {
+                // The application quits with the box still up; here it is closed by hand.
+                ASSERT_EQ (WindowRig::alert (box.title), alert);
+                EXPECT_TRUE (alert->isCurrentlyModal());
+                alert->exitModalState (0);
+            }
+            EXPECT_TRUE (pumpUntil ([&] { return WindowRig::alert (box.title) == nullptr; }));
+            box.afterClosing();
+        }
+}
+
+// The program quits with message boxes open over its window, one of them JUCE's overwrite warning over the
+// save chooser: the close button reaches past them, the state and the settings are written on the way out,
+// and the boxes go before the window they are centred on.
+TEST (TarnwellApp, QuitsWithMessageBoxesOpenAndWritesItsSettings)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    const auto file = juce::File ("~/.Tarnwell/Tarnwell.settings");
+    juce::TemporaryFile temporary;
+    const auto stateFile = temporary.getFile();
+    ASSERT_TRUE (stateFile.replaceWithText ("kept"));
+    // As in the test above: the application is taken down by shutdown alone.
+    const auto previous = std::exchange (juce::JUCEApplicationBase::createInstance,
+                                         [] { return static_cast<juce::JUCEApplicationBase*> (nullptr); });
+    {
+        tw_app::TarnwellApp app;
+        app.initialise ({});
+        auto* window = app.getWindow();
+        ASSERT_NE (window, nullptr);
+        int asked = 0;
+        window->onQuitRequested = [&] { ++asked; };
+        window->getPluginHolder()->settings->setValue ("lastStateFile", stateFile.getFullPathName());
+
+        EXPECT_TRUE (window->keyPressed (juce::KeyPress ('e', juce::ModifierKeys::commandModifier, 0)));
+        EXPECT_NE (awaitAlert ("Export"), nullptr);
+        window->handleAppMenuResult (tw_app::saveStateMenuItem);
+        pressChooserButton (window->getStateChooser(), "Save");
+        EXPECT_NE (awaitAlert ("File already exists"), nullptr);
+
+        WindowRig::clickThroughPeer (*window, *window->getCloseButton());
+        EXPECT_EQ (asked, 1);
+        app.shutdown();
+        EXPECT_EQ (WindowRig::alert ("Export"), nullptr);
+        EXPECT_EQ (WindowRig::alert ("File already exists"), nullptr);
+    }
+    juce::JUCEApplicationBase::createInstance = previous;
+    EXPECT_EQ (stateFile.loadFileAsString(), "kept");
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    juce::StringArray keys;
+    for (auto* value : xml->getChildIterator())
+        keys.add (value->getStringAttribute ("name"));
+    for (auto key : { "filterState", "windowX" })
+        EXPECT_TRUE (keys.contains (key)) << key;
+    file.getParentDirectory().deleteRecursively();
 }
 
 // The state choosers start in a folder that exists; the save chooser offers a file name of its own,

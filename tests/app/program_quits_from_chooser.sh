@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # With a dialog open (the console's import chooser, Options' "Load a saved state" chooser, the manual-tempo
-# dialog), under openbox or with no window manager:
+# dialog) or a message box (the overwrite warning of a second "Save current state", over its chooser, and the
+# refusal of Ctrl+E before a performance), under openbox or with no window manager:
 # - Alt+F4, the window manager's close request on the dialog and Escape close that dialog alone: the program
 #   runs on, and opens the dialog again;
 # - the window's close button and Ctrl+Q quit the program within 15 s with its state saved, and without an
@@ -18,7 +19,9 @@ tw_program_folder
 tw_skip_without_manager "$manager"
 command -v xdotool > /dev/null || tw_fail "xdotool is not installed"
 
-tw_own_display || tw_fail "Xvfb did not start"
+# Wide enough for the whole console window: on the default 1280 pixels the centre of its close button lies off the
+# screen, and a click there lands on the screen's edge instead.
+tw_own_display 1920x1080 || tw_fail "Xvfb did not start"
 tw_start_manager "$manager"
 probe="$tw_home/probe.txt"
 
@@ -31,19 +34,32 @@ click() {
 }
 
 # The probe's line that names the dialog while it is open, and the dialog's title.
-dialog_line() { [ "$1" = tempo ] && echo alert || echo chooser; }
+dialog_line() { case "$1" in import|state) echo chooser ;; *) echo alert ;; esac; }
 dialog_title() {
     case "$1" in
-        import) echo "Import a MIDI phrase" ;;
-        state)  echo "Load a saved state" ;;
-        tempo)  echo "Manual tempo" ;;
+        import)    echo "Import a MIDI phrase" ;;
+        state)     echo "Load a saved state" ;;
+        tempo)     echo "Manual tempo" ;;
+        overwrite) echo "File already exists" ;;
+        export)    echo "Export" ;;
     esac
 }
+state_file="$tw_home/Tarnwell state.xml"
 
 await_clickable() {
     tw_await_probe "$probe" "$1" "^[0-9]+ [0-9]+$" "$2" && return 0
     kill -0 "$tw_pid" 2> /dev/null || tw_fail "the program ended"
     tw_fail "the $1 control never became clickable"
+}
+
+# Options > "Save current state...", saved where the chooser starts (the home folder, which has no Documents).
+save_state() {
+    await_clickable options 30
+    click options
+    await_clickable saveStateItem 10
+    click saveStateItem
+    await_clickable chooserOk 10
+    click chooserOk
 }
 
 # Opens the dialog and waits until it shows and has the input focus, so that keys go to it.
@@ -56,6 +72,20 @@ open_dialog() {
             await_clickable loadStateItem 10
             click loadStateItem ;;
         tempo)  await_clickable tempoSet 30; click tempoSet ;;
+        overwrite)
+            if [ ! -f "$state_file" ]; then
+                save_state
+                tw_await_probe "$probe" chooser "^$" 10 && [ -f "$state_file" ] || tw_fail "the first save wrote no state"
+                echo kept > "$state_file"
+            fi
+            save_state ;;
+        export)
+            # JUCE reads the modifiers again from the pointer's events: after an Alt+F4 that the window manager
+            # took, it counts Alt as held until the pointer moves.
+            await_clickable options 30
+            # shellcheck disable=SC2046
+            xdotool mousemove $(field options) mousemove_relative 1 1
+            tw_drive ctrl-e Tarnwell || tw_fail "the main window went away" ;;
     esac
     local title
     title=$(dialog_title "$1")
@@ -63,10 +93,10 @@ open_dialog() {
     tw_drive focused "$title" 10 || tw_fail "the dialog did not take the input focus"
 }
 
-for dialog in import state tempo; do
+for dialog in import state tempo overwrite export; do
     for quit in close ctrl-q; do
         tw_way="$manager, $dialog open"
-        rm -rf "$tw_home/.Tarnwell" "$probe"
+        rm -rf "$tw_home/.Tarnwell" "$probe" "$state_file"
         tw_start_program "$probe_program" "$probe"
         tw_await_probe "$probe" ready "^1$" 60 || tw_fail "the console never showed"
 
@@ -82,6 +112,12 @@ for dialog in import state tempo; do
                 esac
                 tw_await_probe "$probe" "$(dialog_line "$dialog")" "^$" 10 || tw_fail "the dialog did not close, or the program ended"
                 echo "$tw_way: the dialog closed"
+                # The refused overwrite leaves its chooser up.
+                if [ "$dialog" = overwrite ]; then
+                    grep -qx kept "$state_file" || tw_fail "the state file was overwritten"
+                    tw_drive close "Save current state" 5 || tw_fail "the save chooser did not stay up"
+                    tw_await_probe "$probe" chooser "^$" 10 || tw_fail "the save chooser did not close"
+                fi
             done
         fi
 
