@@ -6,7 +6,8 @@ namespace tw
 {
 
 FileDialog::FileDialog (const juce::String& titleToUse, const juce::File& initial, const juce::String& patternsToUse)
-    : title (titleToUse), patterns (patternsToUse), initialFile (initial)
+    // No patterns offer every file, as juce::FileChooser reads them; JUCE's filter would match none.
+    : title (titleToUse), patterns (patternsToUse.containsNonWhitespaceChars() ? patternsToUse : "*"), initialFile (initial)
 {
 }
 

@@ -17,6 +17,7 @@ namespace tw
 class FileDialog
 {
 public:
+    /** `patterns` as `juce::FileChooser` takes them ("*.mid;*.midi"); none for every file. */
     FileDialog (const juce::String& title, const juce::File& initialFile, const juce::String& patterns);
     ~FileDialog();
 

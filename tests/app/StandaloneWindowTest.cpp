@@ -7,6 +7,7 @@
 #include "processor/ProcessorHost.h"
 #include "processor/Zn4RecordProcessor.h"
 #include "tests/DispatchUntil.h"
+#include "tests/app/ChooserParts.h"
 
 #include <gtest/gtest.h>
 
@@ -706,14 +707,7 @@ TEST (StandaloneWindow, TheStateChoosersStartInTheHomeFolderWithoutDocuments)
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     ASSERT_FALSE (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).exists());
     WindowRig rig;
-    const auto browserOf = [] (tw::FileDialog* dialog) -> juce::FileBrowserComponent*
-    {
-        auto* content = dialog != nullptr && dialog->getBox() != nullptr ? dialog->getBox()->getContentComponent() : nullptr;
-        for (auto* child : content != nullptr ? content->getChildren() : juce::Array<juce::Component*>())
-            if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child))
-                return browser;
-        return nullptr;
-    };
+    using tw::test::browserOf;
 
     rig.window->handleAppMenuResult (tw_app::saveStateMenuItem);
     auto* browser = browserOf (rig.window->getStateChooser());
@@ -726,6 +720,46 @@ TEST (StandaloneWindow, TheStateChoosersStartInTheHomeFolderWithoutDocuments)
     ASSERT_NE (browser, nullptr);
     EXPECT_EQ (browser->getRoot().getFullPathName(), home.getFullPathName());
     EXPECT_EQ (browser->getSelectedFile (0).getFullPathName(), home.getFullPathName());
+}
+
+namespace
+{
+// A folder as a user keeps states in: a saved state beside other files, and a subfolder.
+struct StateFolder
+{
+    StateFolder()
+    {
+        EXPECT_TRUE (folder.createDirectory());
+        EXPECT_TRUE (folder.getChildFile ("takes").createDirectory());
+        for (auto* name : { "mystate.xml", "notes.txt", "fur-elise.mid" })
+            EXPECT_TRUE (folder.getChildFile (name).replaceWithText ("x"));
+    }
+    ~StateFolder() { folder.deleteRecursively(); }
+
+    juce::TemporaryFile temporary;
+    juce::File folder = temporary.getFile();
+};
+} // namespace
+
+// A saved state has no extension of its own: both state choosers list every file beside the folders,
+// so that a state can be picked rather than typed.
+TEST (StandaloneWindow, TheStateChoosersListEveryFile)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    StateFolder states;
+    WindowRig rig;
+    rig.settings->setValue ("lastStateFile", states.folder.getChildFile ("mystate.xml").getFullPathName());
+
+    for (const int item : { tw_app::loadStateMenuItem, tw_app::saveStateMenuItem })
+    {
+        SCOPED_TRACE (item == tw_app::loadStateMenuItem ? "load" : "save");
+        rig.window->handleAppMenuResult (item);
+        auto* browser = tw::test::browserOf (rig.window->getStateChooser());
+        ASSERT_NE (browser, nullptr);
+        EXPECT_EQ (browser->getRoot().getFullPathName(), states.folder.getFullPathName());
+        EXPECT_EQ (tw::test::listedNames (*browser).joinIntoString (", "), "fur-elise.mid, mystate.xml, notes.txt, takes");
+    }
 }
 
 TEST (StandaloneWindow, TheClassicEditorsExportTooltipHasATooltipWindow)
