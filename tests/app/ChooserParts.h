@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace tw::test
 {
 
@@ -39,6 +41,21 @@ inline juce::StringArray listedNames (juce::FileBrowserComponent& browser)
         names.add (list->directoryContentsList.getFile (i).getFileName());
     names.sort (false);
     return names;
+}
+
+// Gives the component the keyboard focus and runs the message loop until it keeps it: the window's own
+// focus events, which may come late, are handled, and so is what the focus change posted, as they are
+// before a key that follows a click.
+inline bool holdFocus (juce::Component& component)
+{
+    return dispatchUntil ([&component]
+    {
+        if (! component.hasKeyboardFocus (false))
+            component.grabKeyboardFocus();
+        auto handled = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([handled] { *handled = true; });
+        return dispatchUntil ([handled] { return *handled; }) && component.hasKeyboardFocus (false);
+    });
 }
 
 } // namespace tw::test

@@ -762,6 +762,98 @@ TEST (StandaloneWindow, TheStateChoosersListEveryFile)
     }
 }
 
+// Escape cancels a chooser wherever its focus is, also in a text box, which would keep the key to itself;
+// Return in the file name still picks the file named there.
+TEST (StandaloneWindow, EscapeInAChoosersTextBoxCancelsIt)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    using juce::KeyPress;
+    StateFolder states;
+    WindowRig rig;
+    rig.window->setVisible (true);
+    const auto state = states.folder.getChildFile ("mystate.xml");
+    juce::MemoryBlock stateData;
+    rig.processor().getStateInformation (stateData);
+    ASSERT_TRUE (state.replaceWithData (stateData.getData(), stateData.getSize()));
+    // Not there, so that the load chooser starts in the folder and a cancel leaves this name behind.
+    const auto missing = states.folder.getChildFile ("missing.xml").getFullPathName();
+
+    // The plug-in's chooser, as its import chooser is made, with no application behind it.
+    std::unique_ptr<tw::FileDialog> pluginChooser;
+    juce::File pluginReported;
+    struct Chooser { const char* name; std::function<tw::FileDialog* ()> open; std::function<juce::File()> reported; const char* pick; };
+    const Chooser choosers[] = {
+        { "the program's load chooser",
+          [&]
+          {
+              rig.settings->setValue ("lastStateFile", missing);
+              rig.window->handleAppMenuResult (tw_app::loadStateMenuItem);
+              return rig.window->getStateChooser();
+          },
+          [&] { const auto taken = rig.settings->getValue ("lastStateFile"); return taken == missing ? juce::File() : juce::File (taken); },
+          "mystate.xml" },
+        { "a plug-in's import chooser",
+          [&]
+          {
+              pluginReported = states.folder.getChildFile ("nothing reported");
+              pluginChooser = std::make_unique<tw::FileDialog> ("Import a MIDI phrase", states.folder, "*.mid;*.midi");
+              pluginChooser->launch (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                     [&] (const juce::File& file) { pluginReported = file; });
+              return pluginChooser.get();
+          },
+          [&] { return pluginReported; },
+          "fur-elise.mid" },
+    };
+
+    enum Box { fileName, folderPath };
+    struct Way { const char* name; Box box; bool typesName; KeyPress key; bool picks; };
+    const Way ways[] = {
+        { "Escape in the file name", fileName, false, KeyPress (KeyPress::escapeKey), false },
+        { "a name typed, then Escape", fileName, true, KeyPress (KeyPress::escapeKey), false },
+        { "Escape in the folder path being typed", folderPath, false, KeyPress (KeyPress::escapeKey), false },
+        { "a name typed, then Return", fileName, true, KeyPress (KeyPress::returnKey), true },
+    };
+    for (const auto& chooser : choosers)
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE (juce::String (chooser.name) + ", " + way.name);
+            auto* dialog = chooser.open();
+            auto* browser = tw::test::browserOf (dialog);
+            ASSERT_NE (browser, nullptr);
+            auto* box = dialog->getBox();
+            ASSERT_TRUE (box->isCurrentlyModal());
+            EXPECT_EQ (browser->getRoot().getFullPathName(), states.folder.getFullPathName());
+
+            juce::TextEditor* text = tw::test::findPart<juce::TextEditor> (browser);
+            if (way.box == folderPath)
+            {
+                auto* path = tw::test::findPart<juce::Label> (tw::test::findPart<juce::ComboBox> (browser));
+                ASSERT_NE (path, nullptr);
+                path->showEditor();
+                text = path->getCurrentTextEditor();
+            }
+            ASSERT_NE (text, nullptr);
+            ASSERT_TRUE (tw::test::holdFocus (*text));
+
+            auto* peer = box->getPeer();
+            ASSERT_NE (peer, nullptr);
+            if (way.typesName)
+            {
+                text->selectAll();
+                for (auto c : juce::String (chooser.pick))
+                    peer->handleKeyPress (KeyPress ((int) c, {}, c));
+                EXPECT_EQ (text->getText(), chooser.pick);
+            }
+            peer->handleKeyPress (way.key);
+            // Not only behind another: a path being typed is modal in front of its box.
+            EXPECT_TRUE (pumpUntil ([box] { return ! box->isCurrentlyModal (false); }));
+            WindowRig::pump();
+            EXPECT_EQ (chooser.reported().getFullPathName(),
+                       way.picks ? states.folder.getChildFile (chooser.pick).getFullPathName() : juce::String());
+        }
+}
+
 TEST (StandaloneWindow, TheClassicEditorsExportTooltipHasATooltipWindow)
 {
     WindowRig rig;

@@ -2,7 +2,7 @@
 # With a dialog open (the console's import chooser, Options' "Load a saved state" chooser, the manual-tempo
 # dialog), under openbox or with no window manager:
 # - Alt+F4, the window manager's close request on the dialog and Escape close that dialog alone: the program
-#   runs on, and opens the dialog again;
+#   runs on, and opens the dialog again; in a file chooser also Escape typed into the file-name box after a name;
 # - the window's close button and Ctrl+Q quit the program within 15 s with its state saved, and without an
 #   assertion.
 # Under openbox, Alt+F4 is the window manager's: it sends the focused dialog the close request. With no window
@@ -72,13 +72,19 @@ for dialog in import state tempo; do
 
         # Once per dialog: each way of closing it leaves the program running.
         if [ "$quit" = close ]; then
-            for dismiss in alt-f4 close-request escape; do
+            if [ "$dialog" = tempo ]; then typed=""; else typed=escape-in-file-name; fi
+            for dismiss in alt-f4 close-request escape $typed; do
                 tw_way="$manager, $dialog open, $dismiss"
                 open_dialog "$dialog"
                 case "$dismiss" in
                     alt-f4)        xdotool key alt+F4 ;;
                     close-request) tw_drive close "$(dialog_title "$dialog")" 5 || tw_fail "the dialog's window was not found" ;;
                     escape)        xdotool key Escape ;;
+                    escape-in-file-name)
+                        await_clickable fileName 10
+                        click fileName
+                        xdotool type notes
+                        xdotool key Escape ;;
                 esac
                 tw_await_probe "$probe" "$(dialog_line "$dialog")" "^$" 10 || tw_fail "the dialog did not close, or the program ended"
                 echo "$tw_way: the dialog closed"
