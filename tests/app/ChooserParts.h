@@ -5,8 +5,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <memory>
-
 namespace tw::test
 {
 
@@ -52,9 +50,7 @@ inline bool holdFocus (juce::Component& component)
     {
         if (! component.hasKeyboardFocus (false))
             component.grabKeyboardFocus();
-        auto handled = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([handled] { *handled = true; });
-        return dispatchUntil ([handled] { return *handled; }) && component.hasKeyboardFocus (false);
+        return handlePosted() && component.hasKeyboardFocus (false);
     });
 }
 

@@ -13,9 +13,11 @@
 //   chooser TITLE            the open file chooser's title, empty while none is open
 //   fileName X Y             the centre of the open file chooser's file-name box, empty while none is open
 //   alert TITLE              the open alert window's title (the manual-tempo dialog's), empty while none is open
+//   tempo TEXT               the tempo as the window's Tempo button names it
 // Usage: tw_program_probe <probe file> [count-closes]
 
 #include "app/TarnwellApp.h"
+#include "app/TempoController.h"
 #include "console/TwConsolePluginEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -129,6 +131,8 @@ private:
         lines.add ("chooser " + openWindowTitle<juce::FileChooserDialogBox>());
         lines.add ("fileName " + centreOf (textBoxIn (openWindow<juce::FileChooserDialogBox>())));
         lines.add ("alert " + openWindowTitle<juce::AlertWindow>());
+        if (auto* tempo = window->getTempoController())
+            lines.add ("tempo " + tempo->buttonText());
         lines.add ("loadStateItem " + centreOf (titledOnDesktop (TRANS ("Load a saved state..."))));
         if (console != nullptr)
         {

@@ -97,7 +97,9 @@ bool pumpUntil (const std::function<bool()>& done)
 struct WindowRig
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("window.settings");
+    // A file of the test's own: tests beside it would read what this one saves.
+    juce::TemporaryFile temporary { ".settings" };
+    juce::File file = temporary.getFile();
     std::unique_ptr<juce::PropertiesFile> settings = std::make_unique<juce::PropertiesFile> (file, tw_app::TarnwellApp::settingsOptions());
     std::unique_ptr<TwStandaloneWindow> window = std::make_unique<TwStandaloneWindow> ("Tarnwell", juce::Colours::darkgrey, *settings);
 
@@ -852,6 +854,41 @@ TEST (StandaloneWindow, EscapeInAChoosersTextBoxCancelsIt)
             EXPECT_EQ (chooser.reported().getFullPathName(),
                        way.picks ? states.folder.getChildFile (chooser.pick).getFullPathName() : juce::String());
         }
+}
+
+// The manual-tempo dialog opens with its field focused and its text selected, so typing replaces it.
+TEST (StandaloneWindow, TheManualTempoDialogTakesATempoTypedAtOnce)
+{
+    using juce::KeyPress;
+    WindowRig rig;
+    rig.window->setVisible (true);
+    auto& tempo = *rig.window->getTempoController();
+
+    tempo.askManualBpm();
+    auto* dialog = WindowRig::alert ("Manual tempo");
+    ASSERT_NE (dialog, nullptr);
+    auto* field = dialog->getTextEditor ("bpm");
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getText(), "120.00");
+    // The focus comes once the window system lets the dialog have it; asked for again should another window
+    // on this display take it meanwhile. What the opening posted is handled first, as before a user's key.
+    ASSERT_TRUE (tw::test::dispatchUntil ([dialog]
+    {
+        if (! dialog->hasKeyboardFocus (true))
+            dialog->grabKeyboardFocus();
+        return tw::test::handlePosted() && dialog->hasKeyboardFocus (true);
+    }));
+    EXPECT_TRUE (field->hasKeyboardFocus (false));
+    EXPECT_EQ (field->getHighlightedText(), "120.00");
+
+    auto* peer = dialog->getPeer();
+    ASSERT_NE (peer, nullptr);
+    for (auto c : juce::String ("200"))
+        peer->handleKeyPress (KeyPress ((int) c, {}, c));
+    peer->handleKeyPress (KeyPress (KeyPress::returnKey));
+    EXPECT_TRUE (pumpUntil ([] { return WindowRig::alert ("Manual tempo") == nullptr; }));
+    EXPECT_DOUBLE_EQ (tempo.getManualBpm(), 200.0);
+    EXPECT_EQ (tempo.getSource(), tw_app::TempoSource::manual);
 }
 
 TEST (StandaloneWindow, TheClassicEditorsExportTooltipHasATooltipWindow)

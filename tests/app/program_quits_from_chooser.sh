@@ -3,6 +3,7 @@
 # dialog), under openbox or with no window manager:
 # - Alt+F4, the window manager's close request on the dialog and Escape close that dialog alone: the program
 #   runs on, and opens the dialog again; in a file chooser also Escape typed into the file-name box after a name;
+# - a tempo typed into the manual-tempo dialog as soon as it has opened, then Return, sets that tempo;
 # - the window's close button and Ctrl+Q quit the program within 15 s with its state saved, and without an
 #   assertion.
 # Under openbox, Alt+F4 is the window manager's: it sends the focused dialog the close request. With no window
@@ -72,8 +73,8 @@ for dialog in import state tempo; do
 
         # Once per dialog: each way of closing it leaves the program running.
         if [ "$quit" = close ]; then
-            if [ "$dialog" = tempo ]; then typed=""; else typed=escape-in-file-name; fi
-            for dismiss in alt-f4 close-request escape $typed; do
+            if [ "$dialog" = tempo ]; then typed=typed-tempo; else typed=escape-in-file-name; fi
+            for dismiss in alt-f4 close-request escape "$typed"; do
                 tw_way="$manager, $dialog open, $dismiss"
                 open_dialog "$dialog"
                 case "$dismiss" in
@@ -85,8 +86,12 @@ for dialog in import state tempo; do
                         click fileName
                         xdotool type notes
                         xdotool key Escape ;;
+                    typed-tempo)   xdotool type 200; xdotool key Return ;;
                 esac
                 tw_await_probe "$probe" "$(dialog_line "$dialog")" "^$" 10 || tw_fail "the dialog did not close, or the program ended"
+                if [ "$dismiss" = typed-tempo ]; then
+                    tw_await_probe "$probe" tempo "^Tempo: 200.00 Manual$" 10 || tw_fail "the typed tempo was not set: $(field tempo)"
+                fi
                 echo "$tw_way: the dialog closed"
             done
         fi
