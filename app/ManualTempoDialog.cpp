@@ -11,6 +11,12 @@ ManualTempoDialog::ManualTempoDialog (const juce::String& bpmText)
     addTextEditor ("bpm", bpmText);
     addButton ("Set", 1, juce::KeyPress (juce::KeyPress::returnKey));
     addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    // The focus the dialog is given, on opening or once the window system lets it have it, goes to its first
+    // child in focus order: the field, which selects its text, so that a tempo typed at once replaces it.
+    // The alert window puts its buttons first.
+    auto* field = getTextEditor ("bpm");
+    for (auto* child : getChildren())
+        child->setExplicitFocusOrder (child == field ? 1 : 2);
 }
 
 bool ManualTempoDialog::canModalEventBeSentToComponent (const juce::Component* target)

@@ -7,7 +7,8 @@
 namespace tw_app
 {
 
-/** The manual-tempo dialog: a BPM field with Set and Cancel. While it is up, the program can still
+/** The manual-tempo dialog: a BPM field with Set and Cancel. It opens with the field focused and its
+    text selected, so a tempo typed at once replaces it and Return sets it. While it is up, the program can still
     be quit: the close buttons of the program's windows take clicks, and the Quit command's key
     (Cmd+Q) typed into the dialog quits. Alt+F4 and the window manager's close request close the
     dialog alone, as Cancel does. */

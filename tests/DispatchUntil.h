@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace tw::test
 {
@@ -21,6 +22,14 @@ inline bool dispatchUntil (const std::function<bool()>& done, std::chrono::secon
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
     return true;
+}
+
+// Runs the message loop until what is posted now has been handled, and with it all posted before.
+inline bool handlePosted()
+{
+    auto handled = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([handled] { *handled = true; });
+    return dispatchUntil ([handled] { return *handled; });
 }
 
 } // namespace tw::test

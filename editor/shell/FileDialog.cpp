@@ -6,7 +6,8 @@ namespace tw
 {
 
 FileDialog::FileDialog (const juce::String& titleToUse, const juce::File& initial, const juce::String& patternsToUse)
-    : title (titleToUse), patterns (patternsToUse), initialFile (initial)
+    // No patterns offer every file, as juce::FileChooser reads them; JUCE's filter would match none.
+    : title (titleToUse), patterns (patternsToUse.containsNonWhitespaceChars() ? patternsToUse : "*"), initialFile (initial)
 {
 }
 
@@ -61,10 +62,20 @@ void FileDialog::launch (int flags, std::function<void (const juce::File&)> onCl
     }), false);
 }
 
-FileDialog::Box::Box (const juce::String& title, juce::FileBrowserComponent& browser, bool warnAboutOverwriting)
-    : juce::FileChooserDialogBox (title, {}, browser, warnAboutOverwriting,
-                                  browser.findColour (juce::AlertWindow::backgroundColourId), nullptr)
+FileDialog::Box::Box (const juce::String& title, juce::FileBrowserComponent& browserToShow, bool warnAboutOverwriting)
+    : juce::FileChooserDialogBox (title, {}, browserToShow, warnAboutOverwriting,
+                                  browserToShow.findColour (juce::AlertWindow::backgroundColourId), nullptr),
+      browser (browserToShow)
 {
+    hearEscapeIn (browser, true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+FileDialog::Box::~Box()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    // The browser outlives its box.
+    hearEscapeIn (browser, false);
 }
 
 bool FileDialog::Box::canModalEventBeSentToComponent (const juce::Component* target)
@@ -87,6 +98,38 @@ bool FileDialog::Box::keyPressed (const juce::KeyPress& key)
 void FileDialog::Box::userTriedToCloseWindow()
 {
     cancel();
+}
+
+bool FileDialog::Box::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+    cancel();
+    return true;
+}
+
+// A text box keeps Escape to itself, so the box would stay open while the file name or a folder path being
+// typed has the focus: the box hears the key before each text box, the ones made later (the path's editor)
+// once they take the focus.
+void FileDialog::Box::globalFocusChanged (juce::Component* focused)
+{
+    if (dynamic_cast<juce::TextEditor*> (focused) != nullptr && isParentOf (focused))
+        focused->addKeyListener (this);
+}
+
+void FileDialog::Box::hearEscapeIn (juce::Component& parent, bool hear)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (dynamic_cast<juce::TextEditor*> (child) != nullptr)
+        {
+            if (hear)
+                child->addKeyListener (this);
+            else
+                child->removeKeyListener (this);
+        }
+        hearEscapeIn (*child, hear);
+    }
 }
 
 void FileDialog::Box::cancel()

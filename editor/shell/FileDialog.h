@@ -14,10 +14,12 @@ namespace tw
     while it is open, which JUCE's own would block: the close buttons of the program's windows still
     take clicks, and the Quit command's key (Cmd+Q) on the box asks the running application to quit.
     Alt+F4 and the window manager's close request on the box close the box alone, as Cancel does,
-    in the program and in a plug-in. Deleting the FileDialog closes an open dialog without calling back. */
+    in the program and in a plug-in. Escape cancels the box wherever its focus is, the file name included.
+    Deleting the FileDialog closes an open dialog without calling back. */
 class FileDialog
 {
 public:
+    /** `patterns` as `juce::FileChooser` takes them ("*.mid;*.midi"); none for every file. */
     FileDialog (const juce::String& title, const juce::File& initialFile, const juce::String& patterns);
     ~FileDialog();
 
@@ -44,18 +46,26 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileDialog)
 };
 
-class FileDialog::Box final : public juce::FileChooserDialogBox
+class FileDialog::Box final : public juce::FileChooserDialogBox,
+                              private juce::KeyListener,
+                              private juce::FocusChangeListener
 {
 public:
     Box (const juce::String& title, juce::FileBrowserComponent& browser, bool warnAboutOverwriting);
+    ~Box() override;
 
     bool canModalEventBeSentToComponent (const juce::Component* target) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void userTriedToCloseWindow() override;
 
 private:
+    bool keyPressed (const juce::KeyPress& key, juce::Component* textBox) override;
+    void globalFocusChanged (juce::Component* focused) override;
+    void hearEscapeIn (juce::Component& parent, bool hear);
     void cancel();
     static bool askApplicationToQuit();
+
+    juce::FileBrowserComponent& browser;
 };
 
 } // namespace tw

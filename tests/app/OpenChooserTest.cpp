@@ -1,5 +1,6 @@
 #include "editor/shell/FileDialog.h"
 #include "processor/Zn4RecordProcessor.h"
+#include "tests/app/ChooserParts.h"
 
 #include <gtest/gtest.h>
 
@@ -61,4 +62,40 @@ TEST (OpenChooser, LaunchingAgainWhileTheFolderIsScannedReadsNoFreedFilter)
     }
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
+// No patterns offer every file, as juce::FileChooser reads them; patterns offer the files they match.
+TEST (OpenChooser, AChooserWithoutPatternsOffersEveryFile)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    struct Case { const char* patterns; const char* file; bool offered; };
+    const Case cases[] = {
+        { "", "mystate.xml", true },
+        { "", "notes.txt", true },
+        { "", "fur-elise.mid", true },
+        { " ", "notes.txt", true },
+        { "*.mid;*.midi", "fur-elise.mid", true },
+        { "*.mid;*.midi", "take.midi", true },
+        { "*.mid;*.midi", "notes.txt", false },
+        { "*.mid;*.midi", "mystate.xml", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("\"") + c.patterns + "\", " + c.file);
+        const auto file = folder.getFile().getChildFile (c.file);
+        ASSERT_TRUE (file.replaceWithText ("x"));
+        for (const int mode : { juce::FileBrowserComponent::openMode, juce::FileBrowserComponent::saveMode })
+        {
+            tw::FileDialog dialog ("Choose", folder.getFile(), c.patterns);
+            dialog.launch (mode | juce::FileBrowserComponent::canSelectFiles, [] (const juce::File&) {});
+            auto* browser = tw::test::browserOf (&dialog);
+            ASSERT_NE (browser, nullptr);
+            EXPECT_EQ (browser->isFileSuitable (file), c.offered) << (mode == juce::FileBrowserComponent::openMode ? "open" : "save");
+        }
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    folder.getFile().deleteRecursively();
 }

@@ -11,11 +11,14 @@
 //   closes N                 close requests counted (with "count-closes": the close button then quits
 //                            nothing, so it can be clicked again; SIGTERM still quits)
 //   chooser TITLE            the open file chooser's title, empty while none is open
+//   fileName X Y             the centre of the open file chooser's file-name box, empty while none is open
 //   alert TITLE              the open alert window's title (the manual-tempo dialog's, a message box's), empty while
 //                            none is open
+//   tempo TEXT               the tempo as the window's Tempo button names it
 // Usage: tw_program_probe <probe file> [count-closes]
 
 #include "app/TarnwellApp.h"
+#include "app/TempoController.h"
 #include "console/TwConsolePluginEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -80,16 +83,36 @@ const juce::Component* chooserOkButton()
     return nullptr;
 }
 
-// The title of the first window of that kind that shows.
+// The first window of that kind that shows.
 template <typename Window>
-juce::String openWindowTitle()
+Window* openWindow()
 {
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         if (auto* window = dynamic_cast<Window*> (desktop.getComponent (i)))
             if (window->isShowing())
-                return window->getName();
-    return {};
+                return window;
+    return nullptr;
+}
+
+template <typename Window>
+juce::String openWindowTitle()
+{
+    auto* window = openWindow<Window>();
+    return window != nullptr ? window->getName() : juce::String();
+}
+
+// The first text box inside the component: a file chooser's file-name box.
+const juce::Component* textBoxIn (const juce::Component* parent)
+{
+    for (auto* child : parent != nullptr ? parent->getChildren() : juce::Array<juce::Component*>())
+    {
+        if (dynamic_cast<juce::TextEditor*> (child) != nullptr)
+            return child;
+        if (auto* found = textBoxIn (child))
+            return found;
+    }
+    return nullptr;
 }
 
 class Probe final : public juce::DeletedAtShutdown,
@@ -121,7 +144,10 @@ private:
         lines.add ("close " + centreOf (window->getCloseButton(), true));
         lines.add ("closes " + juce::String (closes));
         lines.add ("chooser " + openWindowTitle<juce::FileChooserDialogBox>());
+        lines.add ("fileName " + centreOf (textBoxIn (openWindow<juce::FileChooserDialogBox>())));
         lines.add ("alert " + openWindowTitle<juce::AlertWindow>());
+        if (auto* tempo = window->getTempoController())
+            lines.add ("tempo " + tempo->buttonText());
         lines.add ("loadStateItem " + centreOf (titledOnDesktop (TRANS ("Load a saved state..."))));
         lines.add ("saveStateItem " + centreOf (titledOnDesktop (TRANS ("Save current state..."))));
         lines.add ("chooserOk " + centreOf (chooserOkButton()));

@@ -8,6 +8,7 @@
 #include "processor/ProcessorHost.h"
 #include "processor/Zn4RecordProcessor.h"
 #include "tests/DispatchUntil.h"
+#include "tests/app/ChooserParts.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,9 @@ bool pumpUntil (const std::function<bool()>& done)
 struct WindowRig
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("window.settings");
+    // A file of the test's own: tests beside it would read what this one saves.
+    juce::TemporaryFile temporary { ".settings" };
+    juce::File file = temporary.getFile();
     std::unique_ptr<juce::PropertiesFile> settings = std::make_unique<juce::PropertiesFile> (file, tw_app::TarnwellApp::settingsOptions());
     std::unique_ptr<TwStandaloneWindow> window = std::make_unique<TwStandaloneWindow> ("Tarnwell", juce::Colours::darkgrey, *settings);
 
@@ -928,14 +931,7 @@ TEST (StandaloneWindow, TheStateChoosersStartInTheHomeFolderWithoutDocuments)
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     ASSERT_FALSE (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).exists());
     WindowRig rig;
-    const auto browserOf = [] (tw::FileDialog* dialog) -> juce::FileBrowserComponent*
-    {
-        auto* content = dialog != nullptr && dialog->getBox() != nullptr ? dialog->getBox()->getContentComponent() : nullptr;
-        for (auto* child : content != nullptr ? content->getChildren() : juce::Array<juce::Component*>())
-            if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child))
-                return browser;
-        return nullptr;
-    };
+    using tw::test::browserOf;
 
     rig.window->handleAppMenuResult (tw_app::saveStateMenuItem);
     auto* browser = browserOf (rig.window->getStateChooser());
@@ -948,6 +944,173 @@ TEST (StandaloneWindow, TheStateChoosersStartInTheHomeFolderWithoutDocuments)
     ASSERT_NE (browser, nullptr);
     EXPECT_EQ (browser->getRoot().getFullPathName(), home.getFullPathName());
     EXPECT_EQ (browser->getSelectedFile (0).getFullPathName(), home.getFullPathName());
+}
+
+namespace
+{
+// A folder as a user keeps states in: a saved state beside other files, and a subfolder.
+struct StateFolder
+{
+    StateFolder()
+    {
+        EXPECT_TRUE (folder.createDirectory());
+        EXPECT_TRUE (folder.getChildFile ("takes").createDirectory());
+        for (auto* name : { "mystate.xml", "notes.txt", "fur-elise.mid" })
+            EXPECT_TRUE (folder.getChildFile (name).replaceWithText ("x"));
+    }
+    ~StateFolder() { folder.deleteRecursively(); }
+
+    juce::TemporaryFile temporary;
+    juce::File folder = temporary.getFile();
+};
+} // namespace
+
+// A saved state has no extension of its own: both state choosers list every file beside the folders,
+// so that a state can be picked rather than typed.
+TEST (StandaloneWindow, TheStateChoosersListEveryFile)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    StateFolder states;
+    WindowRig rig;
+    rig.settings->setValue ("lastStateFile", states.folder.getChildFile ("mystate.xml").getFullPathName());
+
+    for (const int item : { tw_app::loadStateMenuItem, tw_app::saveStateMenuItem })
+    {
+        SCOPED_TRACE (item == tw_app::loadStateMenuItem ? "load" : "save");
+        rig.window->handleAppMenuResult (item);
+        auto* browser = tw::test::browserOf (rig.window->getStateChooser());
+        ASSERT_NE (browser, nullptr);
+        EXPECT_EQ (browser->getRoot().getFullPathName(), states.folder.getFullPathName());
+        EXPECT_EQ (tw::test::listedNames (*browser).joinIntoString (", "), "fur-elise.mid, mystate.xml, notes.txt, takes");
+    }
+}
+
+// Escape cancels a chooser wherever its focus is, also in a text box, which would keep the key to itself;
+// Return in the file name still picks the file named there.
+TEST (StandaloneWindow, EscapeInAChoosersTextBoxCancelsIt)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    using juce::KeyPress;
+    StateFolder states;
+    WindowRig rig;
+    rig.window->setVisible (true);
+    const auto state = states.folder.getChildFile ("mystate.xml");
+    juce::MemoryBlock stateData;
+    rig.processor().getStateInformation (stateData);
+    ASSERT_TRUE (state.replaceWithData (stateData.getData(), stateData.getSize()));
+    // Not there, so that the load chooser starts in the folder and a cancel leaves this name behind.
+    const auto missing = states.folder.getChildFile ("missing.xml").getFullPathName();
+
+    // The plug-in's chooser, as its import chooser is made, with no application behind it.
+    std::unique_ptr<tw::FileDialog> pluginChooser;
+    juce::File pluginReported;
+    struct Chooser { const char* name; std::function<tw::FileDialog* ()> open; std::function<juce::File()> reported; const char* pick; };
+    const Chooser choosers[] = {
+        { "the program's load chooser",
+          [&]
+          {
+              rig.settings->setValue ("lastStateFile", missing);
+              rig.window->handleAppMenuResult (tw_app::loadStateMenuItem);
+              return rig.window->getStateChooser();
+          },
+          [&] { const auto taken = rig.settings->getValue ("lastStateFile"); return taken == missing ? juce::File() : juce::File (taken); },
+          "mystate.xml" },
+        { "a plug-in's import chooser",
+          [&]
+          {
+              pluginReported = states.folder.getChildFile ("nothing reported");
+              pluginChooser = std::make_unique<tw::FileDialog> ("Import a MIDI phrase", states.folder, "*.mid;*.midi");
+              pluginChooser->launch (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                     [&] (const juce::File& file) { pluginReported = file; });
+              return pluginChooser.get();
+          },
+          [&] { return pluginReported; },
+          "fur-elise.mid" },
+    };
+
+    enum Box { fileName, folderPath };
+    struct Way { const char* name; Box box; bool typesName; KeyPress key; bool picks; };
+    const Way ways[] = {
+        { "Escape in the file name", fileName, false, KeyPress (KeyPress::escapeKey), false },
+        { "a name typed, then Escape", fileName, true, KeyPress (KeyPress::escapeKey), false },
+        { "Escape in the folder path being typed", folderPath, false, KeyPress (KeyPress::escapeKey), false },
+        { "a name typed, then Return", fileName, true, KeyPress (KeyPress::returnKey), true },
+    };
+    for (const auto& chooser : choosers)
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE (juce::String (chooser.name) + ", " + way.name);
+            auto* dialog = chooser.open();
+            auto* browser = tw::test::browserOf (dialog);
+            ASSERT_NE (browser, nullptr);
+            auto* box = dialog->getBox();
+            ASSERT_TRUE (box->isCurrentlyModal());
+            EXPECT_EQ (browser->getRoot().getFullPathName(), states.folder.getFullPathName());
+
+            juce::TextEditor* text = tw::test::findPart<juce::TextEditor> (browser);
+            if (way.box == folderPath)
+            {
+                auto* path = tw::test::findPart<juce::Label> (tw::test::findPart<juce::ComboBox> (browser));
+                ASSERT_NE (path, nullptr);
+                path->showEditor();
+                text = path->getCurrentTextEditor();
+            }
+            ASSERT_NE (text, nullptr);
+            ASSERT_TRUE (tw::test::holdFocus (*text));
+
+            auto* peer = box->getPeer();
+            ASSERT_NE (peer, nullptr);
+            if (way.typesName)
+            {
+                text->selectAll();
+                for (auto c : juce::String (chooser.pick))
+                    peer->handleKeyPress (KeyPress ((int) c, {}, c));
+                EXPECT_EQ (text->getText(), chooser.pick);
+            }
+            peer->handleKeyPress (way.key);
+            // Not only behind another: a path being typed is modal in front of its box.
+            EXPECT_TRUE (pumpUntil ([box] { return ! box->isCurrentlyModal (false); }));
+            WindowRig::pump();
+            EXPECT_EQ (chooser.reported().getFullPathName(),
+                       way.picks ? states.folder.getChildFile (chooser.pick).getFullPathName() : juce::String());
+        }
+}
+
+// The manual-tempo dialog opens with its field focused and its text selected, so typing replaces it.
+TEST (StandaloneWindow, TheManualTempoDialogTakesATempoTypedAtOnce)
+{
+    using juce::KeyPress;
+    WindowRig rig;
+    rig.window->setVisible (true);
+    auto& tempo = *rig.window->getTempoController();
+
+    tempo.askManualBpm();
+    auto* dialog = WindowRig::alert ("Manual tempo");
+    ASSERT_NE (dialog, nullptr);
+    auto* field = dialog->getTextEditor ("bpm");
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getText(), "120.00");
+    // The focus comes once the window system lets the dialog have it; asked for again should another window
+    // on this display take it meanwhile. What the opening posted is handled first, as before a user's key.
+    ASSERT_TRUE (tw::test::dispatchUntil ([dialog]
+    {
+        if (! dialog->hasKeyboardFocus (true))
+            dialog->grabKeyboardFocus();
+        return tw::test::handlePosted() && dialog->hasKeyboardFocus (true);
+    }));
+    EXPECT_TRUE (field->hasKeyboardFocus (false));
+    EXPECT_EQ (field->getHighlightedText(), "120.00");
+
+    auto* peer = dialog->getPeer();
+    ASSERT_NE (peer, nullptr);
+    for (auto c : juce::String ("200"))
+        peer->handleKeyPress (KeyPress ((int) c, {}, c));
+    peer->handleKeyPress (KeyPress (KeyPress::returnKey));
+    EXPECT_TRUE (pumpUntil ([] { return WindowRig::alert ("Manual tempo") == nullptr; }));
+    EXPECT_DOUBLE_EQ (tempo.getManualBpm(), 200.0);
+    EXPECT_EQ (tempo.getSource(), tw_app::TempoSource::manual);
 }
 
 TEST (StandaloneWindow, TheClassicEditorsExportTooltipHasATooltipWindow)

@@ -3,7 +3,8 @@
 # dialog) or a message box (the overwrite warning of a second "Save current state", over its chooser, and the
 # refusal of Ctrl+E before a performance), under openbox or with no window manager:
 # - Alt+F4, the window manager's close request on the dialog and Escape close that dialog alone: the program
-#   runs on, and opens the dialog again;
+#   runs on, and opens the dialog again; in a file chooser also Escape typed into the file-name box after a name;
+# - a tempo typed into the manual-tempo dialog as soon as it has opened, then Return, sets that tempo;
 # - the window's close button and Ctrl+Q quit the program within 15 s with its state saved, and without an
 #   assertion.
 # Under openbox, Alt+F4 is the window manager's: it sends the focused dialog the close request. With no window
@@ -102,15 +103,29 @@ for dialog in import state tempo overwrite export; do
 
         # Once per dialog: each way of closing it leaves the program running.
         if [ "$quit" = close ]; then
-            for dismiss in alt-f4 close-request escape; do
+            case "$dialog" in
+                tempo)        typed=typed-tempo ;;
+                import|state) typed=escape-in-file-name ;;
+                *)            typed="" ;;
+            esac
+            for dismiss in alt-f4 close-request escape $typed; do
                 tw_way="$manager, $dialog open, $dismiss"
                 open_dialog "$dialog"
                 case "$dismiss" in
                     alt-f4)        xdotool key alt+F4 ;;
                     close-request) tw_drive close "$(dialog_title "$dialog")" 5 || tw_fail "the dialog's window was not found" ;;
                     escape)        xdotool key Escape ;;
+                    escape-in-file-name)
+                        await_clickable fileName 10
+                        click fileName
+                        xdotool type notes
+                        xdotool key Escape ;;
+                    typed-tempo)   xdotool type 200; xdotool key Return ;;
                 esac
                 tw_await_probe "$probe" "$(dialog_line "$dialog")" "^$" 10 || tw_fail "the dialog did not close, or the program ended"
+                if [ "$dismiss" = typed-tempo ]; then
+                    tw_await_probe "$probe" tempo "^Tempo: 200.00 Manual$" 10 || tw_fail "the typed tempo was not set: $(field tempo)"
+                fi
                 echo "$tw_way: the dialog closed"
                 # The refused overwrite leaves its chooser up.
                 if [ "$dialog" = overwrite ]; then
