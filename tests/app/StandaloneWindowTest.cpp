@@ -8,6 +8,7 @@
 #include "processor/ProcessorHost.h"
 #include "processor/Zn4RecordProcessor.h"
 #include "tests/DispatchUntil.h"
+#include "tests/ExportablePerformance.h"
 #include "tests/app/ChooserParts.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,15 @@ struct WindowRig
         pump();
     }
 
+    // The main window's close button, clicked past an open dialog, which must let the click through.
+    void clickCloseButtonPastTheDialog()
+    {
+        auto* close = window->getCloseButton();
+        ASSERT_NE (close, nullptr);
+        EXPECT_FALSE (close->isCurrentlyBlockedByAnotherModalComponent());
+        clickThroughPeer (*window, *close);
+    }
+
     static juce::AlertWindow* alert (const juce::String& title)
     {
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
@@ -201,11 +211,7 @@ TEST (StandaloneWindow, ExportWaitsForARunningPerformToFinish)
 {
     WindowRig rig;
     auto& p = rig.processor();
-    auto schedule = std::make_unique<zn3::Schedule>();
-    schedule->events = { note (0.1, 0x90), note (0.3, 0x80) };
-    p.installSchedule (std::move (schedule), {});
-    p.exportSnapshot.valid = true;
-    p.exportSnapshot.sourceGeneration = p.sourceGeneration;
+    tw::test::installExportablePerformance (p);
 
     struct Case { tw::WorkflowState state; float alpha; const char* tooltip; };
     const Case cases[] {
@@ -629,13 +635,7 @@ TEST (StandaloneWindow, AnOpenFileChooserClosesAloneAndLetsTheProgramQuit)
           { EXPECT_TRUE (box.keyPressed (KeyPress (KeyPress::F4Key, ModifierKeys::altModifier, 0))); }, false },
         { "Ctrl+Q", [] (tw::FileDialog::Box& box)
           { EXPECT_TRUE (box.keyPressed (KeyPress ('q', ModifierKeys::commandModifier, 0))); }, true },
-        { "the main window's close button", [&] (tw::FileDialog::Box&)
-          {
-              auto* close = rig.window->getCloseButton();
-              ASSERT_NE (close, nullptr);
-              EXPECT_FALSE (close->isCurrentlyBlockedByAnotherModalComponent());
-              WindowRig::clickThroughPeer (*rig.window, *close);
-          }, true },
+        { "the main window's close button", [&] (tw::FileDialog::Box&) { rig.clickCloseButtonPastTheDialog(); }, true },
     };
     for (const auto& chooser : choosers)
         for (const auto& way : ways)
@@ -731,11 +731,7 @@ TEST (StandaloneWindow, AnOpenMessageBoxClosesAloneAndLetsTheProgramQuit)
     ASSERT_TRUE (broken.replaceWithText ("not MIDI"));
 
     // A performance on hand, as Perform leaves it, from a source in the test's folder, where Export writes.
-    auto schedule = std::make_unique<zn3::Schedule>();
-    schedule->events = { note (0.1, 0x90), note (0.3, 0x80) };
-    p.installSchedule (std::move (schedule), {});
-    p.exportSnapshot.valid = true;
-    p.exportSnapshot.sourceGeneration = p.sourceGeneration;
+    tw::test::installExportablePerformance (p);
     p.exportSnapshot.sourceFile = folder.getChildFile ("take.mid").getFullPathName();
     p.exportSnapshot.tempo.timeFormat = 960;
     p.sourceName = "take";
@@ -799,13 +795,7 @@ TEST (StandaloneWindow, AnOpenMessageBoxClosesAloneAndLetsTheProgramQuit)
         { "Alt+F4", [&] (juce::AlertWindow& box) { key (box, KeyPress (KeyPress::F4Key, ModifierKeys::altModifier, 0)); }, false },
         { "Escape", [&] (juce::AlertWindow& box) { key (box, KeyPress (KeyPress::escapeKey)); }, false },
         { "Ctrl+Q", [&] (juce::AlertWindow& box) { key (box, KeyPress ('q', ModifierKeys::commandModifier, 0)); }, true },
-        { "the main window's close button", [&] (juce::AlertWindow&)
-          {
-              auto* close = rig.window->getCloseButton();
-              ASSERT_NE (close, nullptr);
-              EXPECT_FALSE (close->isCurrentlyBlockedByAnotherModalComponent());
-              WindowRig::clickThroughPeer (*rig.window, *close);
-          }, true },
+        { "the main window's close button", [&] (juce::AlertWindow&) { rig.clickCloseButtonPastTheDialog(); }, true },
     };
     for (const auto& box : boxes)
         for (const auto& way : ways)

@@ -1,6 +1,7 @@
 #include "editor/shell/FileDialog.h"
 #include "processor/Zn4RecordProcessor.h"
 #include "tests/DispatchUntil.h"
+#include "tests/ExportablePerformance.h"
 
 #include <gtest/gtest.h>
 
@@ -95,12 +96,7 @@ protected:
             return p.importChooser != nullptr ? p.importChooser->getBox() : nullptr;
         }
 
-        auto performance = std::make_unique<zn3::Schedule>();
-        performance->events.push_back ({ 0.0, { 0x90, 60, 100, 0 }, 3, "note_on" });
-        performance->events.push_back ({ 1.0, { 0x80, 60, 0, 0 }, 3, "note_off" });
-        p.installSchedule (std::move (performance), nullptr);
-        p.exportSnapshot.valid = true;
-        p.exportSnapshot.sourceGeneration = p.sourceGeneration;
+        tw::test::installExportablePerformance (p);
         p.exportResultInteractive ([this] (const juce::String& message, bool) { reported = message; });
         return p.exportChooser != nullptr ? p.exportChooser->getBox() : nullptr;
     }
