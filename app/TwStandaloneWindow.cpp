@@ -156,6 +156,19 @@ bool TwStandaloneWindow::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+void TwStandaloneWindow::activeWindowStatusChanged()
+{
+    // Not DocumentWindow's, which disables the title bar's buttons while the window is not the active one: a click
+    // on the close button with a dialog up makes the window active and the dialog takes the focus straight back,
+    // and when that came between the press and the release, the disabled button dropped the click. The close
+    // button stays usable, as the program's dialogs let its clicks through; the others follow the window.
+    juce::ResizableWindow::activeWindowStatusChanged();
+    if (auto* minimise = getMinimiseButton())
+        minimise->setEnabled (isActiveWindow());
+    if (auto* maximise = getMaximiseButton())
+        maximise->setEnabled (isActiveWindow());
+}
+
 void TwStandaloneWindow::closeButtonPressed()
 {
     if (onQuitRequested)

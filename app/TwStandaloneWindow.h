@@ -52,6 +52,7 @@ public:
 
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
+    void activeWindowStatusChanged() override;
     /** The close button, Alt+F4 and the Quit command all ask the application to quit. */
     void closeButtonPressed() override;
 

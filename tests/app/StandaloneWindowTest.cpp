@@ -438,6 +438,44 @@ TEST (StandaloneWindow, TheQuitKeyIsCommandQAndTheCloseWindowKeyAltF4)
     }
 }
 
+// A dialog up over the window takes the focus back whenever a click on the window makes it the active one, so the
+// window can stop being active between the close button's press and its release: the click still quits, and the
+// close button stays usable while the window is not the active one.
+TEST (StandaloneWindow, TheCloseButtonTakesAClickWhileTheWindowIsNotActive)
+{
+    WindowRig rig;
+    int asked = 0;
+    rig.window->onQuitRequested = [&] { ++asked; };
+    rig.window->setVisible (true);
+    WindowRig::pump();
+    auto* close = rig.window->getCloseButton();
+    auto* peer = rig.window->getPeer();
+    ASSERT_NE (close, nullptr);
+    ASSERT_NE (peer, nullptr);
+
+    // Not the active window: as while a dialog holds the focus.
+    juce::DocumentWindow dialog ("Dialog", juce::Colours::grey, 0);
+    dialog.setBounds (0, 0, 200, 100);
+    dialog.setVisible (true);
+    auto dialogTakesTheFocus = [&]
+    {
+        dialog.toFront (true);
+        tw::test::dispatchUntil ([&] { return ! rig.window->isActiveWindow(); });
+        ASSERT_FALSE (rig.window->isActiveWindow());
+        rig.window->activeWindowStatusChanged();
+    };
+    dialogTakesTheFocus();
+    EXPECT_TRUE (close->isEnabled());
+
+    const auto where = rig.window->getLocalPoint (close, close->getLocalBounds().getCentre()).toFloat();
+    const auto time = juce::Time::getCurrentTime().toMilliseconds();
+    using Source = juce::MouseInputSource::InputSourceType;
+    peer->handleMouseEvent (Source::mouse, where, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, time);
+    dialogTakesTheFocus();
+    peer->handleMouseEvent (Source::mouse, where, juce::ModifierKeys(), 0.0f, 0.0f, time + 20);
+    EXPECT_EQ (asked, 1);
+}
+
 TEST (StandaloneWindow, CloseButtonQuitKeyAndQuitItemAllAskTheApplicationToQuit)
 {
     WindowRig rig;
