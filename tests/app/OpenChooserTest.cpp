@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 // A chooser left open goes with its processor. JUCE would otherwise delete the still-open dialog at
 // shutdown as if it owned it: the program quitting with the import dialog open freed memory twice.
 TEST (OpenChooser, ImportAndExportDialogsCloseWithTheirProcessor)
@@ -67,31 +69,31 @@ TEST (OpenChooser, AChooserWithoutPatternsOffersEveryFile)
         GTEST_SKIP() << "the system's own file dialogs are in use";
     juce::TemporaryFile folder;
     ASSERT_TRUE (folder.getFile().createDirectory());
-    struct Case { const char* patterns; const char* file; bool offered; };
+    struct Case { const char* patterns; std::vector<std::pair<const char*, bool>> offered; };
     const Case cases[] = {
-        { "", "mystate.xml", true },
-        { "", "notes.txt", true },
-        { "", "fur-elise.mid", true },
-        { " ", "notes.txt", true },
-        { "*.mid;*.midi", "fur-elise.mid", true },
-        { "*.mid;*.midi", "take.midi", true },
-        { "*.mid;*.midi", "notes.txt", false },
-        { "*.mid;*.midi", "mystate.xml", false },
+        { "", { { "mystate.xml", true }, { "notes.txt", true }, { "fur-elise.mid", true } } },
+        { " ", { { "notes.txt", true } } },
+        { "*.mid;*.midi", { { "fur-elise.mid", true }, { "take.midi", true }, { "notes.txt", false }, { "mystate.xml", false } } },
     };
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (juce::String ("\"") + c.patterns + "\", " + c.file);
-        const auto file = folder.getFile().getChildFile (c.file);
-        ASSERT_TRUE (file.replaceWithText ("x"));
         for (const int mode : { juce::FileBrowserComponent::openMode, juce::FileBrowserComponent::saveMode })
         {
-            tw::FileDialog dialog ("Choose", folder.getFile(), c.patterns);
-            dialog.launch (mode | juce::FileBrowserComponent::canSelectFiles, [] (const juce::File&) {});
-            auto* browser = tw::test::browserOf (&dialog);
-            ASSERT_NE (browser, nullptr);
-            EXPECT_EQ (browser->isFileSuitable (file), c.offered) << (mode == juce::FileBrowserComponent::openMode ? "open" : "save");
+            SCOPED_TRACE (juce::String ("\"") + c.patterns + "\", " + (mode == juce::FileBrowserComponent::openMode ? "open" : "save"));
+            {
+                tw::FileDialog dialog ("Choose", folder.getFile(), c.patterns);
+                dialog.launch (mode | juce::FileBrowserComponent::canSelectFiles, [] (const juce::File&) {});
+                auto* browser = tw::test::browserOf (&dialog);
+                ASSERT_NE (browser, nullptr);
+                for (const auto& [name, offered] : c.offered)
+                {
+                    const auto file = folder.getFile().getChildFile (name);
+                    ASSERT_TRUE (file.replaceWithText ("x"));
+                    EXPECT_EQ (browser->isFileSuitable (file), offered) << name;
+                }
+            }
+            // Each dialog's window is gone for good before the next one comes.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         }
-    }
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     folder.getFile().deleteRecursively();
 }
