@@ -34,32 +34,36 @@ class Gesture:
 
 def choose_gesture(note, s, ctx, draws):
     """Decides the gesture of one note from its three random draws in 0..1.
-    `ctx` carries the bend range, whether the instrument is fretted and the
-    settings as played on the instrument."""
+    `ctx` carries the bend range, the instrument's capabilities and the
+    settings as played on the instrument: a gesture the instrument lacks is
+    never chosen."""
     choice, variety, fall = draws
     g = Gesture()
     length = note.owner_end - note.start
     play = ctx.play
+    can = ctx.can
 
     if s.pitch_gestures > 0:
         interval = None if note.previous_pitch is None else note.previous_pitch - note.note
         joined = interval is not None and 0 < abs(interval) <= min(ctx.bend_range, MAX_SLIDE_INTERVAL)
         gesture = variety < s.pitch_gestures
-        if joined and gesture and choice < s.slides:
-            g.entry_kind = "fret_slide" if (s.fret_slides and ctx.fretted) else "slide"
+        fret = s.fret_slides and "fret_slides" in can
+        if joined and gesture and choice < s.slides and (fret or "bend" in can):
+            g.entry_kind = "fret_slide" if fret else "slide"
             g.entry_from = float(interval)
             g.entry_seconds = min(SLIDE_SECONDS, 0.3 * length)
         elif (note.after_rest and s.effect_slides and s.effect_slide_semitones > 0
-              and choice < s.effect_slide_amount):
+              and choice < s.effect_slide_amount and "effect_slides" in can):
             g.entry_kind = "effect_slide"
             g.entry_from = -min(s.effect_slide_semitones, ctx.bend_range)
             g.entry_seconds = min(EFFECT_SLIDE_SECONDS, 0.4 * length)
-        elif gesture and play.bend_semitones > 0 and length >= 0.25:
+        elif gesture and play.bend_semitones > 0 and length >= 0.25 and "bend" in can:
             g.entry_kind = "bend"
             g.entry_from = -min(play.bend_semitones, ctx.bend_range)
             g.entry_seconds = min(BEND_SECONDS, 0.4 * length)
 
-        if s.fall_off_semitones != 0 and note.phrase_end and length >= 0.2 and fall < s.fall_off:
+        if (s.fall_off_semitones != 0 and note.phrase_end and length >= 0.2 and fall < s.fall_off
+                and "fall_off" in can):
             # Negative distances fall away below the note, positive ones rise.
             g.fall_semitones = min(max(s.fall_off_semitones, -ctx.bend_range), ctx.bend_range)
             g.fall_seconds = min(FALL_SECONDS, 0.4 * length)

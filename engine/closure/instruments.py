@@ -1,5 +1,6 @@
 """How each instrument plays by nature, and what the user's relative settings
-become on it: vibrato speed and onset, bend depth, the modelled pressure swell."""
+become on it: vibrato speed and onset, bend depth, the modelled pressure swell;
+and what it can play at all, its capabilities."""
 
 # The "Shipped" bend depth: the fixed depth every instrument used before the
 # depth followed the instrument.
@@ -30,6 +31,24 @@ INSTRUMENTS = {
 }
 OTHER_INSTRUMENT = INSTRUMENTS["synth_lead"]
 
+# What each instrument can play, under the names and with the flags the editors
+# show: a gesture or contour the instrument lacks is never performed, whatever
+# the settings ask. The engine's tests hold this table to the UI manifest.
+CAPABILITIES = {
+    "synth_lead": frozenset(("bend", "vibrato", "fall_off", "pressure", "timbre", "grace_notes")),
+    "guitar_lead": frozenset(("bend", "vibrato", "fret_slides", "effect_slides", "fall_off", "grace_notes")),
+    "violin": frozenset(("bend", "vibrato", "pressure", "timbre", "grace_notes")),
+    "saxophone": frozenset(("bend", "vibrato", "fall_off", "pressure", "timbre", "grace_notes")),
+    "trumpet": frozenset(("bend", "vibrato", "fall_off", "pressure", "grace_notes")),
+    "flute": frozenset(("bend", "vibrato", "pressure", "grace_notes")),
+    "harmonica": frozenset(("bend", "vibrato", "pressure", "grace_notes")),
+    "piano": frozenset(("grace_notes",)),
+}
+CAPABILITY_NAMES = ("bend", "vibrato", "fret_slides", "effect_slides", "fall_off", "pressure", "timbre",
+                    "grace_notes")
+# The capabilities that move the pitch: an instrument with none of them sends no pitch bend at all.
+PITCH_CAPABILITIES = frozenset(("bend", "vibrato", "fret_slides", "effect_slides", "fall_off"))
+
 
 class Playing:
     """The settings turned into physical amounts for one instrument."""
@@ -48,6 +67,11 @@ class Playing:
 
 def instrument_of(name):
     return INSTRUMENTS.get(name, OTHER_INSTRUMENT)
+
+
+def capabilities_of(name):
+    """An instrument the engine does not know plays as the synth lead does."""
+    return CAPABILITIES.get(name, CAPABILITIES["synth_lead"])
 
 
 def bend_depth_of(value, instrument):

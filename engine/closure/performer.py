@@ -9,7 +9,7 @@ from . import plan as planning
 from .contours import emit_expression, emit_pressure, emit_timbre, phrases
 from .events import BEND_CENTRE, RELEASE, SETUP, EventList
 from .gestures import choose_gesture, emit_bends
-from .instruments import Playing, playing
+from .instruments import PITCH_CAPABILITIES, Playing, capabilities_of, playing
 
 STANDARD_BEND_RANGE = 12
 STANDARD_CHANNEL = 0
@@ -17,7 +17,6 @@ MPE_MANAGER = 0
 PEDAL_DOWN = 64
 
 KEYBOARD_INSTRUMENTS = ("piano",)
-FRETTED_WORDS = ("guitar", "bass")
 
 # Settings that a keyboard performance leaves out.
 KEYBOARD_SUPPRESSED = ("pitch_gestures", "slides", "vibrato", "fret_slides", "effect_slides", "fall_off",
@@ -25,11 +24,11 @@ KEYBOARD_SUPPRESSED = ("pitch_gestures", "slides", "vibrato", "fret_slides", "ef
 
 
 class Context:
-    __slots__ = ("bend_range", "fretted", "vibrato_depth", "play")
+    __slots__ = ("bend_range", "can", "vibrato_depth", "play")
 
-    def __init__(self, bend_range, fretted, vibrato_depth, play):
+    def __init__(self, bend_range, can, vibrato_depth, play):
         self.bend_range = bend_range
-        self.fretted = fretted
+        self.can = can                       # the instrument's capabilities
         self.vibrato_depth = vibrato_depth   # semitones; 0 when the note gets no vibrato
         self.play = play                     # Playing
 
@@ -49,6 +48,7 @@ def perform(source, request, settings, diagnostics):
     rng = Random(settings.seed)
     mpe = request.output == "mpe"
     keyboard = request.instrument in KEYBOARD_INSTRUMENTS
+    can = capabilities_of(request.instrument)
     bend_range = settings.mpe_bend_range if mpe else STANDARD_BEND_RANGE
 
     first, notes = planning.rebase(source.notes)
@@ -59,7 +59,7 @@ def perform(source, request, settings, diagnostics):
     if not keyboard:
         planning.mark_phrases(notes)
         planning.apply_legato(notes, settings.legato)
-        if settings.allow_grace_notes:
+        if settings.allow_grace_notes and "grace_notes" in can:
             planning.add_grace_notes(notes, rng)
     if mpe:
         _remark_voices(*planning.assign_mpe_channels(notes), diagnostics)
@@ -74,7 +74,7 @@ def perform(source, request, settings, diagnostics):
     events = EventList()
     if mpe or not keyboard:
         # A plain keyboard part carries no bend set-up, so the piano exact pass can take it.
-        _setup(events, mpe, bend_range)
+        _setup(events, mpe, bend_range, not PITCH_CAPABILITIES.isdisjoint(can))
     events.notes(notes)
 
     timbre_sent = False
@@ -85,17 +85,18 @@ def perform(source, request, settings, diagnostics):
         play = playing(settings, request.instrument)
         depth = (play.vibrato_depth if request.vibrato_target is None
                  else min(max(request.vibrato_target, 0.0), bend_range))
-        if settings.vibrato <= 0:
+        if settings.vibrato <= 0 or "vibrato" not in can:
             depth = 0.0
-        ctx = Context(bend_range, any(w in request.instrument for w in FRETTED_WORDS), depth, play)
+        ctx = Context(bend_range, can, depth, play)
         timbre_sent = _expressive(events, notes, settings, ctx, mpe, request.bend_rate, rng, diagnostics)
         _remark_settings(request, settings, ctx, mpe, diagnostics)
 
     return Performance(*events.in_play_order(), first, timbre_sent)
 
 
-def _setup(events, mpe, bend_range):
-    """Bend ranges by RPN, then everything centred."""
+def _setup(events, mpe, bend_range, bends):
+    """Bend ranges by RPN, then everything centred, unless the instrument
+    sends no pitch bend at all."""
     def rpn_range(channel, semitones):
         for number, value in ((101, 0), (100, 0), (6, semitones), (38, 0), (101, 127), (100, 127)):
             events.controller(0.0, SETUP, channel, number, value, "setup")
@@ -106,10 +107,12 @@ def _setup(events, mpe, bend_range):
             events.controller(0.0, SETUP, MPE_MANAGER, number, value, "mpe_config")
         for channel in planning.MPE_MEMBERS:
             rpn_range(channel, bend_range)
-            events.bend(0.0, SETUP, channel, BEND_CENTRE, "setup")
+            if bends:
+                events.bend(0.0, SETUP, channel, BEND_CENTRE, "setup")
     else:
         rpn_range(STANDARD_CHANNEL, bend_range)
-        events.bend(0.0, SETUP, STANDARD_CHANNEL, BEND_CENTRE, "setup")
+        if bends:
+            events.bend(0.0, SETUP, STANDARD_CHANNEL, BEND_CENTRE, "setup")
 
 
 def _keyboard_pedal(events, pedals, first, notes, mpe):
@@ -133,7 +136,8 @@ def _keyboard_pedal(events, pedals, first, notes, mpe):
 def _expressive(events, notes, s, ctx, mpe, bend_rate, rng, diagnostics):
     step = 1.0 / min(max(bend_rate, 10.0), 500.0)
     cc11 = s.use_cc11 and s.expression > 0
-    timbre = mpe and s.mpe_timbre
+    pressure = "pressure" in ctx.can
+    timbre = mpe and s.mpe_timbre and "timbre" in ctx.can
     vibrato_notes = 0
     pressure_notes = 0
     timbre_notes = 0
@@ -151,8 +155,9 @@ def _expressive(events, notes, s, ctx, mpe, bend_rate, rng, diagnostics):
             g = choose_gesture(n, s, ctx, draws)
             emit_bends(events, n, g, ctx.bend_range, step)
             vibrato_notes += g.vibrato_start is not None
-            pressure_notes += emit_pressure(events, n, s.expression, ctx.play.pressure_attack_ms,
-                                            ctx.play.pressure_decay_ms)
+            if pressure:
+                pressure_notes += emit_pressure(events, n, s.expression, ctx.play.pressure_attack_ms,
+                                                ctx.play.pressure_decay_ms)
         if mpe and cc11:
             emit_expression(events, n.channel, n.start, n.end, s.expression)
         if timbre:
@@ -170,7 +175,7 @@ def _expressive(events, notes, s, ctx, mpe, bend_rate, rng, diagnostics):
             diagnostics.add("vibrato_timing_inaudible",
                             "the vibrato onset of %.0f ms comes after every note long enough for vibrato ends"
                             % ctx.play.vibrato_onset_ms, "vibrato_onset")
-    if pressure_notes == 0:
+    if pressure and pressure_notes == 0:
         diagnostics.add("pressure_lane_absent",
                         "no note could carry a pressure contour: in standard mode only single-line notes do",
                         "pressure_envelope")
@@ -185,7 +190,7 @@ def _remark_settings(request, s, ctx, mpe, diagnostics):
         if s.effect_slides and "effect_slides" in chosen:
             diagnostics.add("effect_slides_unavailable", "effect slides need pitch gestures above 0",
                             "effect_slides")
-    if s.fret_slides and "fret_slides" in chosen and not ctx.fretted:
+    if s.fret_slides and "fret_slides" in chosen and "fret_slides" not in ctx.can:
         diagnostics.add("fret_slides_unavailable",
                         "fret slides apply to fretted instruments only; plain slides are used", "fret_slides")
     if s.effect_slides and s.effect_slide_amount == 0:

@@ -94,6 +94,35 @@ TEST_P (PerformEndToEndTest, MpeOutputGivesNotesChannelsOfTheirOwn)
     EXPECT_EQ (channels.count (0), 0u);
 }
 
+// The guitar has neither pressure nor timbre: in MPE its notes keep their channels and
+// pitch gestures, and nothing fills the lanes that read "Not generated".
+TEST_P (PerformEndToEndTest, MpeGuitarLeadCarriesNeitherPressureNorTimbre)
+{
+    processor->selection->instrument = "guitar_lead";
+    processor->selection->style = "blues_lead";
+    ASSERT_EQ (perform ("mpe"), "");
+    expectAccepted();
+
+    int bends = 0, pressure = 0, timbre = 0;
+    for (auto& event : processor->schedule->events)
+    {
+        const auto status = event.bytes[0] & 0xF0;
+        bends += status == 0xE0;
+        pressure += status == 0xD0 || status == 0xA0;
+        timbre += status == 0xB0 && event.bytes[1] == 74;
+    }
+    EXPECT_GT (bends, 0);
+    EXPECT_EQ (pressure, 0);
+    EXPECT_EQ (timbre, 0);
+    EXPECT_FALSE (processor->schedule->hostModulationPermitted);
+    EXPECT_EQ (noteChannels().count (0), 0u);
+
+    ASSERT_NE (processor->expressionLanes, nullptr);
+    EXPECT_FALSE (processor->expressionLanes->pitch.empty());
+    EXPECT_TRUE (processor->expressionLanes->pressure.empty());
+    EXPECT_TRUE (processor->expressionLanes->timbre.empty());
+}
+
 TEST_P (PerformEndToEndTest, PianoRunsTheExactPass)
 {
     processor->selection->instrument = "piano";
