@@ -118,7 +118,7 @@ juce::String Zn4RecordProcessor::finishCaptureTake()
     const double bpm = tw::takeTempoBpm (tempoBpm);
     const auto take = tw::takeFileFor (juce::Time::currentTimeMillis());
     if (take == juce::File()
-        || ! tw::writeTakeFile (tw::takeMidiFile (captureBuffer.data(), lastCaptureCount, bpm, timeSigNumerator, timeSigDenominator), take)
+        || ! tw::writeTakeFile (tw::takeMidiFile (captureBuffer.data(), lastCaptureCount, takeSeconds, bpm, timeSigNumerator, timeSigDenominator), take)
         || take.getSize() <= 0)
     {
         if (take != juce::File())

@@ -56,9 +56,9 @@ bool appendCapturedMessages (const juce::MidiBuffer& midi, CapturedEvent* slots,
     return true;
 }
 
-std::vector<SourceNote> pairCapturedNotes (const CapturedEvent* events, int count, double takeEndSeconds)
+PairedTake pairTakeNotes (const CapturedEvent* events, int count)
 {
-    std::vector<SourceNote> notes;
+    PairedTake paired;
     std::map<std::pair<int, int>, SourceNote> sounding; // ordered by channel, then note
 
     for (int i = 0; i < count; ++i)
@@ -79,24 +79,32 @@ std::vector<SourceNote> pairCapturedNotes (const CapturedEvent* events, int coun
             if (found != sounding.end())
             {
                 found->second.end = e.seconds;
-                notes.push_back (found->second);
+                paired.released.push_back (found->second);
             }
             sounding[key] = SourceNote { e.seconds, e.seconds, note, velocity, channel };
         }
         else if (found != sounding.end())
         {
             found->second.end = e.seconds;
-            notes.push_back (found->second);
+            paired.released.push_back (found->second);
             sounding.erase (found);
         }
     }
 
-    for (auto& [key, note] : sounding)
+    for (auto& entry : sounding)
+        paired.sounding.push_back (entry.second);
+    return paired;
+}
+
+std::vector<SourceNote> pairCapturedNotes (const CapturedEvent* events, int count, double takeEndSeconds)
+{
+    auto paired = pairTakeNotes (events, count);
+    for (auto note : paired.sounding)
     {
         note.end = takeEndSeconds;
-        notes.push_back (note);
+        paired.released.push_back (note);
     }
-    return notes;
+    return std::move (paired.released);
 }
 
 std::vector<SourceNote> rollNotesFromTake (const CapturedEvent* events, int count, double takeEndSeconds)
@@ -125,7 +133,8 @@ double takeTempoBpm (double projectBpm)
     return juce::jlimit (60000000.0 / 0xFFFFFF, 60000000.0, projectBpm);
 }
 
-juce::MidiFile takeMidiFile (const CapturedEvent* events, int count, double bpm, int timeSigNumerator, int timeSigDenominator)
+juce::MidiFile takeMidiFile (const CapturedEvent* events, int count, double takeEndSeconds, double bpm,
+                             int timeSigNumerator, int timeSigDenominator)
 {
     bpm = takeTempoBpm (bpm);
     juce::MidiMessageSequence meta;
@@ -138,6 +147,17 @@ juce::MidiFile takeMidiFile (const CapturedEvent* events, int count, double bpm,
     {
         const auto& e = events[i];
         take.addEvent (juce::MidiMessage (e.bytes.data(), (int) e.length, e.seconds * ticksPerSecond));
+    }
+
+    // A note held while Record is stopped ends with the take, as the roll shows it; left without a
+    // release, a reader of the file would give it a short length of its own.
+    for (const auto& held : pairTakeNotes (events, count).sounding)
+    {
+        // Written a tick after its note-on at least: readers put a release before a note-on of the
+        // same tick, which would leave the note open again.
+        const double end = std::max (takeEndSeconds * ticksPerSecond,
+                                     juce::roundToInt (held.start * ticksPerSecond) + 1.0);
+        take.addEvent (juce::MidiMessage::noteOff (held.channel + 1, held.note), end);
     }
     take.updateMatchedPairs();
 

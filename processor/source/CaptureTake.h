@@ -27,8 +27,17 @@ bool isTakeMessage (const std::uint8_t* data, int numBytes) noexcept;
 bool appendCapturedMessages (const juce::MidiBuffer& midi, CapturedEvent* slots, int capacity, int& count,
                              double blockStartSeconds, double sampleRate) noexcept;
 
-// The take's note-ons and note-offs paired into notes, in the order they end; notes still
-// sounding at the end of the take end at `takeEndSeconds`.
+// The take's note-ons and note-offs paired: the notes released during the take, in the order they
+// end, and those still sounding when it ends (their end not yet set), in channel, then key order.
+// A note-on of velocity 0 releases; a key struck again while it sounds ends its note there.
+struct PairedTake
+{
+    std::vector<SourceNote> released;
+    std::vector<SourceNote> sounding;
+};
+PairedTake pairTakeNotes (const CapturedEvent* events, int count);
+
+// The paired notes in the order they end; notes still sounding end at `takeEndSeconds`.
 std::vector<SourceNote> pairCapturedNotes (const CapturedEvent* events, int count, double takeEndSeconds);
 
 // The paired notes moved so the earliest starts at 0, without notes of no length.
@@ -39,9 +48,11 @@ std::vector<SourceNote> rollNotesFromTake (const CapturedEvent* events, int coun
 // written wrapped and the ticks still give the take's own times.
 double takeTempoBpm (double projectBpm);
 
-// The take as a type-1 file at 30000 ticks per quarter: a tempo and metre track, then the messages.
-// bpm goes through takeTempoBpm.
-juce::MidiFile takeMidiFile (const CapturedEvent* events, int count, double bpm, int timeSigNumerator, int timeSigDenominator);
+// The take as a type-1 file at 30000 ticks per quarter: a tempo and metre track, then the messages,
+// then a note-off at `takeEndSeconds` for each note still sounding, so the file's notes end where the
+// roll's do. bpm goes through takeTempoBpm.
+juce::MidiFile takeMidiFile (const CapturedEvent* events, int count, double takeEndSeconds, double bpm,
+                             int timeSigNumerator, int timeSigDenominator);
 
 // A new, empty "zn4-captured-<milliseconds>-<random>.mid" in the temporary folder, made for this
 // take alone (an empty File when none could be made).

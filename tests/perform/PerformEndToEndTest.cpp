@@ -231,5 +231,56 @@ TEST_P (PerformEndToEndTest, ATakeAmongSystemMessagesPerformsAsItsNotesAlone)
     }
 }
 
+// A last note held while Record is stopped, as players hold a final note: the Perform reads it to the
+// take's end, as the roll showed it, and the performance plays it that long, not a short default.
+TEST_P (PerformEndToEndTest, ANoteHeldAtStopIsPerformedToTheTakesEnd)
+{
+    processor->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> audio (2, 512);
+    ASSERT_EQ (processor->recordMidi(), "");
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 180; ++i)
+    {
+        midi.clear();
+        if (i == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 0);
+        if (i == 40)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+        if (i == 45)
+            midi.addEvent (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 90), 0);
+        processor->processBlock (audio, midi);
+    }
+    ASSERT_EQ (processor->stopRecording(), "");
+
+    auto lengthOf = [] (const std::vector<tw::SourceNote>& notes, int key)
+    {
+        for (const auto& note : notes)
+            if (note.note == key)
+                return note.end - note.start;
+        return -1.0;
+    };
+    const double held = 135 * 512.0 / 48000.0;
+    ASSERT_NEAR (lengthOf (processor->rollModel.sourceNotes, 64), held, 1.0e-9);
+
+    ASSERT_EQ (perform ("standard"), "");
+    EXPECT_NEAR (lengthOf (processor->rollModel.sourceNotes, 60), 40 * 512.0 / 48000.0, 1.0e-3);
+    EXPECT_NEAR (lengthOf (processor->rollModel.sourceNotes, 64), held, 1.0e-3);
+
+    // What Send Now and the export play: the held key's note-on to its release.
+    double on = -1.0, performed = -1.0;
+    for (const auto& event : processor->schedule->events)
+    {
+        const int kind = event.bytes[0] & 0xF0;
+        if (event.bytes[1] != 64 || (kind != 0x90 && kind != 0x80))
+            continue;
+        if (kind == 0x90 && event.bytes[2] > 0)
+            on = event.seconds;
+        else if (on >= 0.0 && performed < 0.0)
+            performed = event.seconds - on;
+    }
+    // The engine moves a release by a few milliseconds at most.
+    EXPECT_NEAR (performed, held, 0.05);
+}
+
 INSTANTIATE_TEST_SUITE_P (Bundles, PerformEndToEndTest, ::testing::ValuesIn (bundles),
                           [] (const auto& test) { return std::string (test.param.name); });

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
 
 namespace
@@ -371,6 +373,129 @@ TEST (CaptureRecording, ATakeAmongSystemMessagesHoldsOnlyItsChannelMessages)
 
 namespace
 {
+    // A note of the take file as juce::MidiFile reads it back, in seconds; a note-on without a release
+    // has no length there (-1).
+    std::vector<tw::SourceNote> notesAsJuceReadsThem (const juce::MemoryBlock& data)
+    {
+        juce::MemoryInputStream in (data, false);
+        juce::MidiFile midi;
+        if (! midi.readFrom (in))
+            return {};
+        midi.convertTimestampTicksToSeconds();
+        std::vector<tw::SourceNote> notes;
+        for (int t = 0; t < midi.getNumTracks(); ++t)
+            for (const auto* event : *midi.getTrack (t))
+                if (const auto& m = event->message; m.isNoteOn())
+                    notes.push_back ({ m.getTimeStamp(), event->noteOffObject != nullptr ? event->noteOffObject->message.getTimeStamp() : m.getTimeStamp() - 1.0,
+                                       m.getNoteNumber(), m.getVelocity(), m.getChannel() - 1 });
+        return notes;
+    }
+
+    const tw::SourceNote* findNote (const std::vector<tw::SourceNote>& notes, int channel, int key, double start, double within)
+    {
+        for (const auto& n : notes)
+            if (n.channel == channel && n.note == key && std::abs (n.start - start) <= within)
+                return &n;
+        return nullptr;
+    }
+}
+
+// Notes still held when Record is stopped end with the take, in the roll and in the take file alike, as
+// JUCE's reader and the program's import read the file: the Perform that reads it gets the lengths the
+// roll shows. Notes released during the take keep their releases, and a pedal still down is no note.
+TEST (CaptureRecording, NotesHeldAtStopEndWithTheTake)
+{
+    constexpr int blocks = 200;
+    const double blockSeconds = 512.0 / 48000.0, takeEnd = blocks * blockSeconds;
+    auto at = [&] (int block, int sample) { return block * blockSeconds + sample / 48000.0; };
+
+    struct Played { int block, sample; juce::MidiMessage message; };
+    const Played played[] {
+        { 0, 100, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90) },
+        { 10, 0, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) },
+        { 20, 0, juce::MidiMessage::noteOn (2, 67, (juce::uint8) 90) },
+        { 30, 0, juce::MidiMessage::controllerEvent (1, 64, 127) },
+        { 40, 0, juce::MidiMessage::noteOn (1, 72, (juce::uint8) 90) },
+        { 50, 0, juce::MidiMessage::noteOff (1, 60) },
+        { 60, 0, juce::MidiMessage::noteOn (1, 72, (juce::uint8) 0) },
+        { 70, 0, juce::MidiMessage::noteOn (1, 76, (juce::uint8) 80) },
+        { 90, 0, juce::MidiMessage::noteOn (1, 76, (juce::uint8) 100) },
+        { blocks - 1, 511, juce::MidiMessage::noteOn (2, 48, (juce::uint8) 90) },
+    };
+    struct Row { const char* name; int channel, key; double start, end; };
+    const Row rows[] {
+        { "released during the take", 0, 60, at (0, 100), at (50, 0) },
+        { "held across Stop", 0, 64, at (10, 0), takeEnd },
+        { "held on a second channel", 1, 67, at (20, 0), takeEnd },
+        { "released by a note-on of velocity 0 under the pedal", 0, 72, at (40, 0), at (60, 0) },
+        { "struck again while held", 0, 76, at (70, 0), at (90, 0) },
+        { "held after its second strike", 0, 76, at (90, 0), takeEnd },
+        { "struck in the take's last sample", 1, 48, at (blocks - 1, 511), takeEnd },
+    };
+
+    // At 30 BPM a tick of the file is longer than a sample: the last note-on and the take's end fall
+    // on one tick.
+    for (const double bpm : { 120.0, 30.0 })
+    {
+        SCOPED_TRACE (bpm);
+        ProcessorRig rig;
+        auto& p = rig.processor;
+        rig.head.bpm = bpm;
+        rig.block();
+        ASSERT_EQ (p.recordMidi(), "");
+        for (int b = 0; b < blocks; ++b)
+        {
+            rig.midi.clear();
+            for (const auto& m : played)
+                if (m.block == b)
+                    rig.midi.addEvent (m.message, m.sample);
+            rig.block();
+        }
+        rig.midi.clear();
+        ASSERT_EQ (p.stopRecording(), "");
+        ASSERT_EQ (p.tempoBpm, bpm);
+
+        juce::MemoryBlock data;
+        ASSERT_TRUE (juce::File (p.sourceFilePath).loadFileAsData (data));
+        juce::File (p.sourceFilePath).deleteFile();
+        const auto juceRead = notesAsJuceReadsThem (data);
+        const auto imported = tw::SourceImport::importData (data.getData(), data.getSize(), { true, bpm, 4, 4 });
+        ASSERT_EQ (imported.error, "");
+        const auto& roll = p.rollModel.sourceNotes;
+        ASSERT_EQ (roll.size(), std::size (rows));
+        ASSERT_EQ (juceRead.size(), std::size (rows));
+        ASSERT_EQ (imported.notes.size(), std::size (rows));
+
+        // The file's times are whole ticks; the roll starts at the take's first note.
+        const double tick = 60.0 / bpm / 30000.0;
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (row.name);
+            const double length = row.end - row.start;
+            const auto* inRoll = findNote (roll, row.channel, row.key, row.start - rows[0].start, 1.0e-9);
+            ASSERT_NE (inRoll, nullptr);
+            EXPECT_NEAR (inRoll->end - inRoll->start, length, 1.0e-9);
+            for (const auto* read : { &juceRead, &imported.notes })
+            {
+                const auto* inFile = findNote (*read, row.channel, row.key, row.start, tick);
+                ASSERT_NE (inFile, nullptr);
+                EXPECT_NEAR (inFile->end - inFile->start, length, tick + 1.0e-9);
+            }
+        }
+
+        // The file adds one release per held note and nothing else: the captured messages, the release
+        // JUCE puts before the second strike, four releases at the end.
+        tw::FlatMidiFile flat;
+        ASSERT_TRUE (flat.read (data.getData(), data.getSize()));
+        ASSERT_EQ (flat.tracks.size(), 2u);
+        const auto channelMessages = std::count_if (flat.tracks[1].begin(), flat.tracks[1].end(),
+                                                    [] (const juce::MidiMessage& m) { return ! m.isMetaEvent(); });
+        EXPECT_EQ (channelMessages, (long) std::size (played) + 1 + 4);
+    }
+}
+
+namespace
+{
     // Every point of every lane, with the lanes' end, scale and revision.
     juce::String lanesText (const tw::ExpressionLanes& lanes)
     {
@@ -518,7 +643,7 @@ TEST (CaptureTake, TempoIsHeldWhereTheTempoEventCanSayIt)
     // At 2 BPM the event would wrap; held at the slowest it can say, the ticks still give the take's
     // own seconds.
     const tw::CapturedEvent events[] = { captured (0.0, { 0x90, 60, 90 }), captured (10.0, { 0x80, 60, 0 }) };
-    auto file = tw::takeMidiFile (events, 2, 2.0, 4, 4);
+    auto file = tw::takeMidiFile (events, 2, 10.0, 2.0, 4, 4);
     const auto& tempo = file.getTrack (0)->getEventPointer (0)->message;
     ASSERT_TRUE (tempo.isTempoMetaEvent());
     EXPECT_NEAR (tempo.getTempoSecondsPerQuarterNote(), 16.777215, 1.0e-6);
