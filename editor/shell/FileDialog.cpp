@@ -62,11 +62,30 @@ void FileDialog::launch (int flags, std::function<void (const juce::File&)> onCl
     }), false);
 }
 
+namespace
+{
+// Whether the text typed in the file name, over the folder shown, is the path of a file (absolute, or relative
+// with a folder in it), rather than a bare name or the path of a folder, which Return opens instead.
+bool isPathOfAFile (const juce::String& typed, const juce::File& shownFolder)
+{
+    const auto separator = juce::File::getSeparatorChar();
+    if (! typed.containsChar (separator) || typed.endsWithChar (separator))
+        return false;
+    return ! shownFolder.getChildFile (typed).isDirectory();
+}
+} // namespace
+
 FileDialog::Box::Box (const juce::String& title, juce::FileBrowserComponent& browserToShow, bool warnAboutOverwriting)
     : juce::FileChooserDialogBox (title, {}, browserToShow, warnAboutOverwriting,
                                   browserToShow.findColour (juce::AlertWindow::backgroundColourId), nullptr),
       browser (browserToShow)
 {
+    // The window would keep to itself the focus it takes on opening, or once the window system hands it over,
+    // and typed text would go nowhere: the focus goes to the file name instead, which selects its text, so that
+    // a name or a path typed at once replaces it. The list and the buttons follow it on Tab.
+    setWantsKeyboardFocus (false);
+    if (auto* name = fileNameBox())
+        name->setExplicitFocusOrder (1);
     hearEscapeIn (browser, true);
     juce::Desktop::getInstance().addFocusChangeListener (this);
 }
@@ -100,12 +119,25 @@ void FileDialog::Box::userTriedToCloseWindow()
     cancel();
 }
 
-bool FileDialog::Box::keyPressed (const juce::KeyPress& key, juce::Component*)
+bool FileDialog::Box::keyPressed (const juce::KeyPress& key, juce::Component* textBox)
 {
-    if (! key.isKeyCode (juce::KeyPress::escapeKey))
-        return false;
-    cancel();
-    return true;
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        cancel();
+        return true;
+    }
+    // The browser takes a typed path on two Returns: the first opens the file's folder and leaves its name, the
+    // second picks it. One Return takes both steps, and with them the checks of the second, the warning before
+    // an overwrite included.
+    auto* name = fileNameBox();
+    if (key == juce::KeyPress::returnKey && textBox == name && name != nullptr && ! name->isReadOnly()
+        && name->onReturnKey != nullptr && isPathOfAFile (name->getText(), browser.getRoot()))
+    {
+        name->onReturnKey();
+        name->onReturnKey();
+        return true;
+    }
+    return false;
 }
 
 // A text box keeps Escape to itself, so the box would stay open while the file name or a folder path being
@@ -130,6 +162,15 @@ void FileDialog::Box::hearEscapeIn (juce::Component& parent, bool hear)
         }
         hearEscapeIn (*child, hear);
     }
+}
+
+// The browser's own text box: the folder path's editor lives inside its box.
+juce::TextEditor* FileDialog::Box::fileNameBox() const
+{
+    for (auto* child : browser.getChildren())
+        if (auto* text = dynamic_cast<juce::TextEditor*> (child))
+            return text;
+    return nullptr;
 }
 
 void FileDialog::Box::cancel()

@@ -15,6 +15,8 @@ namespace tw
     take clicks, and the Quit command's key (Cmd+Q) on the box asks the running application to quit.
     Alt+F4 and the window manager's close request on the box close the box alone, as Cancel does,
     in the program and in a plug-in. Escape cancels the box wherever its focus is, the file name included.
+    The box opens with the focus in its file name, the name selected, so that a name or a path typed at once
+    replaces it; Return on a typed path of a file picks that file at once.
     Deleting the FileDialog closes an open dialog without calling back. */
 class FileDialog
 {
@@ -62,6 +64,7 @@ private:
     bool keyPressed (const juce::KeyPress& key, juce::Component* textBox) override;
     void globalFocusChanged (juce::Component* focused) override;
     void hearEscapeIn (juce::Component& parent, bool hear);
+    juce::TextEditor* fileNameBox() const;
     void cancel();
     static bool askApplicationToQuit();
 

@@ -15,11 +15,14 @@
 //   alert TITLE              the open alert window's title (the manual-tempo dialog's, a message box's), empty while
 //                            none is open
 //   tempo TEXT               the tempo as the window's Tempo button names it
+//   stateFile PATH           the state file last saved or loaded, as the settings keep it
+//   source NAME              the name of the processor's source
 // Usage: tw_program_probe <probe file> [count-closes]
 
 #include "app/TarnwellApp.h"
 #include "app/TempoController.h"
 #include "console/TwConsolePluginEditor.h"
+#include "processor/Zn4RecordProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -148,6 +151,10 @@ private:
         lines.add ("alert " + openWindowTitle<juce::AlertWindow>());
         if (auto* tempo = window->getTempoController())
             lines.add ("tempo " + tempo->buttonText());
+        if (auto* holder = window->getPluginHolder(); holder != nullptr && holder->settings != nullptr)
+            lines.add ("stateFile " + holder->settings->getValue ("lastStateFile"));
+        if (auto* recorder = dynamic_cast<Zn4RecordProcessor*> (processor))
+            lines.add ("source " + recorder->sourceName);
         lines.add ("loadStateItem " + centreOf (titledOnDesktop (TRANS ("Load a saved state..."))));
         lines.add ("saveStateItem " + centreOf (titledOnDesktop (TRANS ("Save current state..."))));
         lines.add ("chooserOk " + centreOf (chooserOkButton()));

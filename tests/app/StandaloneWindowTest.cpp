@@ -1099,6 +1099,288 @@ TEST (StandaloneWindow, EscapeInAChoosersTextBoxCancelsIt)
         }
 }
 
+namespace
+{
+// Types the text into the window that has the focus, key by key as the system delivers them.
+void typeInto (juce::Component& window, const juce::String& text)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    for (auto c : text)
+        peer->handleKeyPress (juce::KeyPress ((int) c, {}, c));
+}
+
+// Runs the message loop until the window holds the focus the window system gives it on opening; given again
+// should another window on this display take it meanwhile. What the opening posted is handled first, as before
+// a user's key.
+bool awaitFocusIn (juce::Component& window)
+{
+    return tw::test::dispatchUntil ([&window]
+    {
+        if (! window.hasKeyboardFocus (true))
+            window.grabKeyboardFocus();
+        return tw::test::handlePosted() && window.hasKeyboardFocus (true);
+    });
+}
+} // namespace
+
+// Every chooser, in the program and in a plug-in, opens with the focus in its file name and the suggested name
+// selected: a full path typed at once, with no click, replaces it, and one Return takes the file there, not the
+// suggested name in the folder shown.
+TEST (StandaloneWindow, EveryChooserTakesAPathTypedAtOnce)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    StateFolder shown;
+    WindowRig rig;
+    ScopedProgramLook look;
+    rig.window->setVisible (true);
+    auto& program = rig.processor();
+    juce::TemporaryFile pluginFolder;
+    auto plugin = std::make_unique<Zn4RecordProcessor> (pluginFolder.getFile().getChildFile ("Contents"));
+
+    // The typed paths lead away from the folder each chooser shows.
+    juce::TemporaryFile typedTemporary;
+    const auto typed = typedTemporary.getFile();
+    ASSERT_TRUE (typed.createDirectory());
+    const auto phrase = typed.getChildFile ("phrase.mid");
+    ASSERT_TRUE (juce::File (TW_TEST_DATA_DIR).getChildFile ("import_format0_running_status.mid").copyFileTo (phrase));
+    const auto savedState = typed.getChildFile ("gig.xml");
+    juce::MemoryBlock stateData;
+    program.getStateInformation (stateData);
+    ASSERT_TRUE (savedState.replaceWithData (stateData.getData(), stateData.getSize()));
+    const auto lastState = shown.folder.getChildFile ("mystate.xml");
+
+    // A performance to export, from a source in the folder shown, beside which Export suggests its file.
+    const auto readyToExport = [&shown] (Zn4RecordProcessor& p)
+    {
+        tw::test::installExportablePerformance (p);
+        p.exportSnapshot.sourceFile = shown.folder.getChildFile ("take.mid").getFullPathName();
+        p.exportSnapshot.tempo.timeFormat = 960;
+        p.sourceName = "take";
+        p.workflow.state = tw::PerformanceReady;
+    };
+
+    struct Chooser
+    {
+        const char* name;
+        std::function<tw::FileDialog* ()> open;
+        juce::File target;
+        std::function<bool()> taken;
+        const char* reportTitle = nullptr;
+    };
+    const Chooser choosers[] = {
+        { "the program's export",
+          [&]
+          {
+              readyToExport (program);
+              rig.window->exportPerformance();
+              return program.exportChooser.get();
+          },
+          typed.getChildFile ("exported.mid"), [&] { return typed.getChildFile ("exported.mid").existsAsFile(); }, "Exported" },
+        { "the program's import", [&] { program.openImportChooser(); return program.importChooser.get(); },
+          phrase, [&] { return program.sourceName == "phrase"; } },
+        { "save current state",
+          [&]
+          {
+              rig.settings->setValue ("lastStateFile", lastState.getFullPathName());
+              rig.window->handleAppMenuResult (tw_app::saveStateMenuItem);
+              return rig.window->getStateChooser();
+          },
+          typed.getChildFile ("mpe.xml"), [&] { return typed.getChildFile ("mpe.xml").existsAsFile(); } },
+        { "load a saved state",
+          [&]
+          {
+              rig.settings->setValue ("lastStateFile", lastState.getFullPathName());
+              rig.window->handleAppMenuResult (tw_app::loadStateMenuItem);
+              return rig.window->getStateChooser();
+          },
+          savedState, [&] { return rig.settings->getValue ("lastStateFile") == savedState.getFullPathName(); } },
+        { "a plug-in's export",
+          [&]
+          {
+              readyToExport (*plugin);
+              plugin->exportResultInteractive ([] (const juce::String&, bool) {});
+              return plugin->exportChooser.get();
+          },
+          typed.getChildFile ("from plug-in.mid"), [&] { return typed.getChildFile ("from plug-in.mid").existsAsFile(); } },
+        { "a plug-in's import", [&] { plugin->openImportChooser(); return plugin->importChooser.get(); },
+          phrase, [&] { return plugin->sourceName == "phrase"; } },
+    };
+    for (const auto& chooser : choosers)
+    {
+        SCOPED_TRACE (chooser.name);
+        auto* dialog = chooser.open();
+        auto* browser = tw::test::browserOf (dialog);
+        ASSERT_NE (browser, nullptr);
+        auto* box = dialog->getBox();
+        auto* name = tw::test::findPart<juce::TextEditor> (browser);
+        ASSERT_NE (name, nullptr);
+        const auto suggested = browser->getSelectedFile (0);
+        const auto suggestedText = name->getText();
+        const auto contents = [&suggested] { return suggested.existsAsFile() ? suggested.loadFileAsString() : "(none)"; };
+        const auto suggestedBefore = contents();
+
+        // Once the folder is listed, as a user sees it: the list then selects the suggested file, which names it
+        // again in the file name.
+        tw::test::listedNames (*browser);
+        ASSERT_TRUE (awaitFocusIn (*box));
+        ASSERT_TRUE (name->hasKeyboardFocus (false));
+        EXPECT_EQ (name->getHighlightedText(), suggestedText);
+        typeInto (*box, chooser.target.getFullPathName());
+        EXPECT_EQ (name->getText(), chooser.target.getFullPathName());
+
+        box->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_TRUE (pumpUntil ([box] { return ! box->isCurrentlyModal (false); }));
+        EXPECT_TRUE (pumpUntil (chooser.taken));
+        EXPECT_EQ (contents(), suggestedBefore) << "the suggested file was written";
+        if (chooser.reportTitle != nullptr)
+        {
+            auto* report = awaitAlert (chooser.reportTitle);
+            ASSERT_NE (report, nullptr);
+            report->exitModalState (0);
+            EXPECT_TRUE (pumpUntil ([&] { return WindowRig::alert (chooser.reportTitle) == nullptr; }));
+        }
+    }
+    plugin.reset();
+    typed.deleteRecursively();
+}
+
+// Return on a typed path takes one press: a file's path picks that file wherever it lies, and asks first before a
+// save over a file that exists; a folder's path opens the folder and picks nothing, as does the path of a
+// file that is missing where one is opened.
+TEST (StandaloneWindow, OneReturnActsOnAPathTypedInAChooser)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    StateFolder shown;
+    WindowRig rig;
+    ScopedProgramLook look;
+    juce::TemporaryFile otherTemporary;
+    const auto other = otherTemporary.getFile();
+    ASSERT_TRUE (other.getChildFile ("deeper").createDirectory());
+    ASSERT_TRUE (other.getChildFile ("kept.mid").replaceWithText ("kept"));
+
+    const auto open = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    const auto save = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                      | juce::FileBrowserComponent::warnAboutOverwriting;
+    enum Outcome { picks, opensFolder, staysOpen, asksToOverwrite };
+    struct Case { const char* name; int flags; juce::String typed; Outcome outcome; juce::File file; };
+    const Case cases[] = {
+        { "open, a file elsewhere", open, other.getChildFile ("kept.mid").getFullPathName(), picks, other.getChildFile ("kept.mid") },
+        { "save, a new file elsewhere", save, other.getChildFile ("new.mid").getFullPathName(), picks, other.getChildFile ("new.mid") },
+        { "save, a path from the folder shown", save, "takes/new.mid", picks, shown.folder.getChildFile ("takes/new.mid") },
+        { "save, a file that exists", save, other.getChildFile ("kept.mid").getFullPathName(), asksToOverwrite, {} },
+        { "open, a folder", open, other.getChildFile ("deeper").getFullPathName(), opensFolder, other.getChildFile ("deeper") },
+        { "save, a folder", save, other.getChildFile ("deeper").getFullPathName(), opensFolder, other.getChildFile ("deeper") },
+        { "open, a missing file", open, other.getChildFile ("missing.mid").getFullPathName(), staysOpen, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        {
+            tw::FileDialog dialog ("Choose", shown.folder.getChildFile ("fur-elise.mid"), "*.mid");
+            int reports = 0;
+            juce::File reported;
+            dialog.launch (c.flags, [&] (const juce::File& file) { ++reports; reported = file; });
+            auto* browser = tw::test::browserOf (&dialog);
+            ASSERT_NE (browser, nullptr);
+            auto* box = dialog.getBox();
+            auto* name = tw::test::findPart<juce::TextEditor> (browser);
+            ASSERT_NE (name, nullptr);
+            ASSERT_TRUE (tw::test::holdFocus (*name));
+
+            name->selectAll();
+            typeInto (*box, c.typed);
+            box->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+            switch (c.outcome)
+            {
+                case picks:
+                    EXPECT_TRUE (pumpUntil ([&] { return reports > 0; }));
+                    EXPECT_EQ (reported.getFullPathName(), c.file.getFullPathName());
+                    break;
+                case asksToOverwrite:
+                {
+                    auto* warning = awaitAlert ("File already exists");
+                    ASSERT_NE (warning, nullptr);
+                    warning->exitModalState (0);
+                    EXPECT_TRUE (pumpUntil ([] { return WindowRig::alert ("File already exists") == nullptr; }));
+                    EXPECT_EQ (reports, 0);
+                    EXPECT_EQ (other.getChildFile ("kept.mid").loadFileAsString(), "kept");
+                    break;
+                }
+                case opensFolder:
+                case staysOpen:
+                    WindowRig::pump();
+                    EXPECT_EQ (reports, 0);
+                    EXPECT_TRUE (box->isCurrentlyModal());
+                    if (c.outcome == opensFolder)
+                    {
+                        EXPECT_EQ (browser->getRoot().getFullPathName(), c.file.getFullPathName());
+                    }
+                    break;
+            }
+        }
+        WindowRig::pump (20);
+    }
+    other.deleteRecursively();
+}
+
+// Once the file name has the focus, Tab takes it on to the list, where the arrow keys move the selection, and
+// to the buttons.
+TEST (StandaloneWindow, TabTakesAChoosersFocusToTheListAndTheButtons)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    StateFolder shown;
+    WindowRig rig;
+    tw::FileDialog dialog ("Load a saved state", shown.folder.getChildFile ("fur-elise.mid"), {});
+    dialog.launch (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, [] (const juce::File&) {});
+    auto* browser = tw::test::browserOf (&dialog);
+    ASSERT_NE (browser, nullptr);
+    auto* box = dialog.getBox();
+    auto* name = tw::test::findPart<juce::TextEditor> (browser);
+    auto* list = tw::test::findPart<juce::FileListComponent> (browser);
+    ASSERT_NE (name, nullptr);
+    ASSERT_NE (list, nullptr);
+    ASSERT_FALSE (tw::test::listedNames (*browser).isEmpty());
+    ASSERT_TRUE (awaitFocusIn (*box));
+    ASSERT_TRUE (name->hasKeyboardFocus (false));
+
+    // From the file name, Tab by Tab; walked again from there should another window on this display take the
+    // focus on the way.
+    juce::StringArray reached;
+    ASSERT_TRUE (tw::test::dispatchUntil ([&]
+    {
+        reached.clear();
+        if (! tw::test::holdFocus (*name))
+            return false;
+        for (int tab = 0; tab < 12 && ! reached.contains ("Open"); ++tab)
+        {
+            box->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+            tw::test::handlePosted();
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            if (focused == nullptr || ! box->isParentOf (focused))
+                return false;
+            if (auto* button = dynamic_cast<juce::TextButton*> (focused))
+                reached.add (button->getButtonText());
+            else if (focused == list || list->isParentOf (focused))
+            {
+                // Down moves the list's selection, and the file name follows it.
+                const auto before = list->getSelectedRow();
+                box->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+                EXPECT_EQ (list->getSelectedRow(), before + 1);
+                EXPECT_EQ (name->getText(), list->getSelectedFile (0).getFileName());
+                reached.addIfNotAlreadyThere ("list");
+            }
+        }
+        return true;
+    }));
+    EXPECT_TRUE (reached.contains ("list")) << reached.joinIntoString (", ");
+    EXPECT_TRUE (reached.contains ("Cancel")) << reached.joinIntoString (", ");
+    EXPECT_TRUE (reached.contains ("Open")) << reached.joinIntoString (", ");
+}
+
 // The manual-tempo dialog opens with its field focused and its text selected, so typing replaces it.
 TEST (StandaloneWindow, TheManualTempoDialogTakesATempoTypedAtOnce)
 {

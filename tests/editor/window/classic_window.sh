@@ -53,7 +53,7 @@ click() {
 
 await state "^no source$" 20
 click import
-# The chooser's filename box takes the full path: Return moves to its folder, a second Return opens it.
+# The chooser's filename box takes the full path, and Return opens it; pressed again while the chooser stays up.
 await chooser "^[0-9]+ [0-9]+$" 10
 click chooser
 xdotool key ctrl+a
