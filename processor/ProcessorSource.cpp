@@ -16,7 +16,7 @@ void Zn4RecordProcessor::openImportChooser()
         if (! picked.existsAsFile())
             return; // cancelled: the source and the workflow stay as they were
         if (auto text = importSource (picked); text.isNotEmpty())
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Import MIDI", text);
+            messageBoxes.show (juce::MessageBoxIconType::WarningIcon, "Import MIDI", text);
     });
 }
 

@@ -69,14 +69,15 @@ Zn4RecordProcessor::Zn4RecordProcessor (const juce::File& contents)
 
 Zn4RecordProcessor::~Zn4RecordProcessor()
 {
-    // A host may free its plug-in on a thread of its own, but the dialogs are windows: they go on the
-    // message thread, and with them every callback that could still reach this processor. One never
-    // opened needs no message thread, so a processor a tool makes and frees anywhere goes in place.
-    if (importChooser != nullptr || exportChooser != nullptr)
+    // A host may free its plug-in on a thread of its own, but the dialogs and message boxes are windows:
+    // they go on the message thread, and with them every callback that could still reach this processor.
+    // None ever opened needs no message thread, so a processor a tool makes and frees anywhere goes in place.
+    if (importChooser != nullptr || exportChooser != nullptr || ! messageBoxes.isEmpty())
         tw::runOnMessageThread ([this]
         {
             importChooser.reset();
             exportChooser.reset();
+            messageBoxes.closeAll();
         });
 
     // Before any member goes: the worker may still be reading the helper.

@@ -22,6 +22,7 @@
 #include "processor/playback/SendState.h"
 #include "processor/Workflow.h"
 #include "processor/exact/ExactPass.h"
+#include "editor/shell/MessageBoxes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -213,6 +214,8 @@ public:
     // The open choosers, owned here rather than by their own callbacks: going with the processor, an
     // open dialog closes first, on the message thread.
     std::unique_ptr<tw::FileDialog> importChooser, exportChooser;
+    // The message boxes this processor showed, which go with it in the same way.
+    tw::MessageBoxes messageBoxes;
 
     //== Helper reply, schedule installation and view model ==
     using TempoMap = tw::TempoMap;

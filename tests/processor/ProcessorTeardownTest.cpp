@@ -2,6 +2,7 @@
 #include "processor/Zn4RecordProcessor.h"
 #include "tests/DispatchUntil.h"
 #include "tests/ExportablePerformance.h"
+#include "tests/app/ChooserParts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,14 @@
 #include <thread>
 
 // A host may free its plug-in on a thread of its own (an LV2 host's cleanup runs on its main or GUI
-// thread) while JUCE's message thread runs on. The dialogs the processor holds must still go on the
-// message thread, and none of their callbacks may reach the processor after.
+// thread) while JUCE's message thread runs on. The dialogs and message boxes the processor opened must
+// still go on the message thread, and none of their callbacks may reach the processor after.
 
 namespace
 {
     enum class Chooser { import, exportPerformance };
-    enum class Left { open, cancelled, cancelPending };
+    // refused: a file that is not MIDI picked, so the chooser is closed and the import's message box open.
+    enum class Left { open, cancelled, cancelPending, refused };
 
     struct Case
     {
@@ -28,27 +30,33 @@ namespace
 
     void PrintTo (const Case& c, std::ostream* stream) { *stream << c.name; }
 
-    // Records on which thread the dialog's window was deleted.
+    // Records on which thread each watched window was deleted.
     class DeletionWatch : public juce::ComponentListener
     {
     public:
-        enum Where { notYet, onMessageThread, elsewhere };
+        void watch (juce::Component& window)
+        {
+            window.addComponentListener (this);
+            ++watched;
+        }
 
         void componentBeingDeleted (juce::Component&) override
         {
-            where = juce::MessageManager::existsAndIsCurrentThread() ? onMessageThread : elsewhere;
+            ++(juce::MessageManager::existsAndIsCurrentThread() ? onMessageThread : elsewhere);
         }
 
-        std::atomic<int> where { notYet };
+        int watched = 0;
+        std::atomic<int> onMessageThread { 0 }, elsewhere { 0 };
     };
 
-    bool dialogOnDesktop()
+    template <typename Window>
+    Window* onDesktop()
     {
         auto& desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)) != nullptr)
-                return true;
-        return false;
+            if (auto* window = dynamic_cast<Window*> (desktop.getComponent (i)))
+                return window;
+        return nullptr;
     }
 
     // Runs everything posted so far.
@@ -68,7 +76,13 @@ protected:
     juce::String reported = "nothing";
     std::unique_ptr<Zn4RecordProcessor> processor = std::make_unique<Zn4RecordProcessor> (bundle.getFile().getChildFile ("Contents"));
 
-    ~ProcessorTeardown() override { bundle.getFile().deleteRecursively(); }
+    ~ProcessorTeardown() override
+    {
+        // A box the processor left behind would trip the tests after this one.
+        while (auto* box = onDesktop<juce::AlertWindow>())
+            delete box;
+        bundle.getFile().deleteRecursively();
+    }
 
     void SetUp() override
     {
@@ -82,9 +96,8 @@ protected:
         auto* box = open (GetParam().chooser);
         if (box == nullptr)
             return false;
-        box->addComponentListener (&watch);
-        leave (*box, GetParam().left);
-        return true;
+        watch.watch (*box);
+        return leave (*box, GetParam().left);
     }
 
     tw::FileDialog::Box* open (Chooser chooser)
@@ -101,21 +114,46 @@ protected:
         return p.exportChooser != nullptr ? p.exportChooser->getBox() : nullptr;
     }
 
-    static void leave (tw::FileDialog::Box& box, Left left)
+    bool leave (tw::FileDialog::Box& box, Left left)
     {
         if (left == Left::open)
-            return;
+            return true;
+        if (left == Left::refused)
+            return refuse (box);
         // As the window manager's close request: the dialog's callback is posted, not yet run.
         box.userTriedToCloseWindow();
         if (left == Left::cancelled)
             dispatchPosted();
+        return true;
+    }
+
+    bool refuse (tw::FileDialog::Box& box)
+    {
+        const auto folder = bundle.getFile();
+        if (! folder.createDirectory() || ! folder.getChildFile ("notes.txt").replaceWithText ("not a MIDI file\n"))
+            return false;
+        auto* browser = tw::test::browserOf (processor->importChooser.get());
+        if (browser == nullptr)
+            return false;
+        browser->setRoot (folder);
+        browser->setFileName ("notes.txt");
+        box.exitModalState (1); // as its Open button does
+
+        if (! tw::test::dispatchUntil ([] { return onDesktop<juce::AlertWindow>() != nullptr; }))
+            return false;
+        auto& alert = *onDesktop<juce::AlertWindow>();
+        EXPECT_EQ (alert.getName(), "Import MIDI");
+        EXPECT_TRUE (alert.isCurrentlyModal());
+        watch.watch (alert);
+        return true;
     }
 
     void expectDialogGoneOnTheMessageThread()
     {
-        EXPECT_EQ (watch.where.load(), DeletionWatch::onMessageThread);
+        EXPECT_EQ (watch.onMessageThread.load(), watch.watched) << "a window is left or went elsewhere";
+        EXPECT_EQ (watch.elsewhere.load(), 0) << "a window was deleted off the message thread";
         EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
-        EXPECT_FALSE (dialogOnDesktop()) << "a dialog is still on the desktop";
+        EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0) << "a window is still on the desktop";
         dispatchPosted();
         EXPECT_EQ (reported, "nothing") << "a dialog reported after its processor went";
     }
@@ -137,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P (Dialogs, ProcessorTeardown, ::testing::Values (
     Case { "importOpen", Chooser::import, Left::open },
     Case { "importCancelled", Chooser::import, Left::cancelled },
     Case { "importCancelPending", Chooser::import, Left::cancelPending },
+    Case { "importRefused", Chooser::import, Left::refused },
     Case { "exportOpen", Chooser::exportPerformance, Left::open },
     Case { "exportCancelled", Chooser::exportPerformance, Left::cancelled },
     Case { "exportCancelPending", Chooser::exportPerformance, Left::cancelPending }),
