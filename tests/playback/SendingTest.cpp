@@ -192,7 +192,7 @@ namespace
         return ticks (1.0);
     }
 
-    // Notes 0.13 s apart over three seconds, each 0.06 s long: none falls on a block's edge for long.
+    // Notes 0.13 s apart over three seconds, each 0.06 s long, most of them inside a block.
     std::unique_ptr<zn3::Schedule> phrase()
     {
         auto s = std::make_unique<zn3::Schedule>();
