@@ -292,11 +292,9 @@ TEST (PlaybackTransport, ThePlayheadMayStrayWithinTheToleranceAndNoFurther)
                 first = rig.sent();
         }
         EXPECT_EQ (rig.sendState.load(), c.code);
+        // The send starts on the first sample of the block that reached the queue.
         if (c.code != 5)
-        {
-            ASSERT_FALSE (first.empty());
-            EXPECT_EQ (first[0].sample, 0);
-        }
+            EXPECT_TRUE (! first.empty() && first[0].sample == 0);
     }
 }
 
