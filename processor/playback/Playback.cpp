@@ -61,6 +61,13 @@ std::int64_t sampleOfSeconds (double seconds, double sampleRate) noexcept
     return (std::int64_t) std::round (std::clamp (v, -far, far));
 }
 
+double playheadTolerance (double bpm, double sampleRate) noexcept
+{
+    constexpr double gridTicks = 2.0, ticksPerQuarter = 960.0, jitterSamples = 4.0;
+    const double samples = sampleRate > 0.0 ? jitterSamples * bpm / (60.0 * sampleRate) : 0.0;
+    return gridTicks / ticksPerQuarter + samples;
+}
+
 bool Player::holdsAnyNote() const noexcept
 {
     return std::any_of (heldNotes.begin(), heldNotes.end(), [] (const auto& c) { return c.any(); });
@@ -266,6 +273,7 @@ bool Player::runSendMachine (PlaybackLink& link, const BlockContext& context, st
     }
 
     const double pps = host.bpm / (60.0 * sr);
+    const double tolerance = playheadTolerance (host.bpm, sr);
 
     if (phase == queued)
     {
@@ -283,7 +291,9 @@ bool Player::runSendMachine (PlaybackLink& link, const BlockContext& context, st
 
         transportHasPlayed = true;
         link.sendState.store (sendQueued, std::memory_order_release);
-        if (host.ppq > queuedPpq + pps)
+        // A rounded position a little past the queue is where it starts, not a miss: the
+        // performance begins at the block's first sample.
+        if (host.ppq > queuedPpq + tolerance)
         {
             finish (link, sendQueuedPositionMissed);
             return false;
@@ -300,7 +310,7 @@ bool Player::runSendMachine (PlaybackLink& link, const BlockContext& context, st
     }
 
     const bool stopped = ! host.playing;
-    const bool jumped = std::abs (host.ppq - expectedPpq) > pps + 1.0e-6;
+    const bool jumped = std::abs (host.ppq - expectedPpq) > tolerance;
     const bool tempoMoved = std::abs (host.bpm - queuedBpm) > tempoTolerance;
     if (stopped || jumped || tempoMoved)
     {
@@ -309,7 +319,9 @@ bool Player::runSendMachine (PlaybackLink& link, const BlockContext& context, st
         return false;
     }
 
-    expectedPpq = host.ppq + n * pps;
+    // Moved on by the samples played, not from the host's rounded report, so that a rounding
+    // never adds to the next and only a real move of the playhead strays beyond the tolerance.
+    expectedPpq += n * pps;
     return true;
 }
 

@@ -52,6 +52,12 @@ struct BlockContext
 // or lie beyond any reachable position are pinned far away instead of overflowing.
 std::int64_t sampleOfSeconds (double seconds, double sampleRate) noexcept;
 
+// How far, in quarter notes, the host's playhead may lie from where the samples played put it and
+// still be no jump. Hosts report it on a grid (Ardour gives a VST3 whole 1/1920 quarter notes,
+// others 1/960) or a few samples off, and both positions compared are rounded so: two ticks of
+// the coarser grid and a few samples. A loop or a seek moves it much further.
+double playheadTolerance (double bpm, double sampleRate) noexcept;
+
 // The audio thread's player: held notes, chase tables, modulation state and the transport-synced
 // send machine. Fixed-size members only, so a block never allocates.
 class Player

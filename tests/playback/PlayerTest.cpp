@@ -263,6 +263,41 @@ TEST (PlaybackTransport, StopsWhileSendingReleaseHeldNotes)
     }
 }
 
+// Hosts report the playhead rounded or a few samples off: within the tolerance that is where the
+// samples played put it, beyond it the playhead moved.
+TEST (PlaybackTransport, ThePlayheadMayStrayWithinTheToleranceAndNoFurther)
+{
+    // How far each rolling block's reported position lies from the true one, in tolerances; the
+    // first rolling block reaches the queue.
+    struct Case { const char* name; std::vector<double> strays; int code; };
+    const Case cases[] {
+        { "starts a little late", { 0.9, 0.9, 0.9 }, 3 },
+        { "starts too late", { 1.1 }, 5 },
+        { "early, then late by as much", { 0.0, -0.9, 0.9 }, 3 },
+        { "a jump back", { 0.0, -1.1 }, 11 },
+        { "a jump forward", { 0.0, 1.1 }, 11 },
+        { "creeping on until beyond", { 0.0, 0.6, 1.2 }, 11 },
+    };
+    const double tolerance = tw::playheadTolerance (120.0, 48000.0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SyncedRig rig (8.0);
+        std::vector<PlayerRig::Sent> first;
+        for (size_t b = 0; b < c.strays.size(); ++b)
+        {
+            rig.host (true, 8.0 + (double) b * rig.quarterNotesPerBlock() + c.strays[b] * tolerance);
+            rig.block();
+            if (b == 0)
+                first = rig.sent();
+        }
+        EXPECT_EQ (rig.sendState.load(), c.code);
+        // The send starts on the first sample of the block that reached the queue.
+        if (c.code != 5)
+            EXPECT_TRUE (! first.empty() && first[0].sample == 0);
+    }
+}
+
 TEST (PlaybackTransport, NormalEndReleasesNotesTheScheduleLeftSounding)
 {
     SyncedRig rig (0.0, { event (0.0, { 0x90, 60, 100 }), event (0.001, { 0x90, 64, 100 }), event (0.002, { 0x80, 64, 0 }) });

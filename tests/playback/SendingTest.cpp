@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
+
 namespace
 {
     std::unique_ptr<zn3::Schedule> oneNote (double seconds = 0.0)
@@ -166,6 +169,145 @@ TEST (SendingCommands, OnPlayFollowsAHostThatReportsOnlyChanges)
         reportOnce (true, 10.0);
         EXPECT_EQ (rig.processor.sendState.load(), tw::sendStoppedPlayheadJumped);
     }
+}
+
+namespace
+{
+    // How a host reports a true position in samples: Ardour gives a VST3 whole 1/1920 quarter
+    // notes (cut off), other hosts round to 1/960, others are a few samples off.
+    enum class Report { exact, cutTo1920, roundedTo960, jittered };
+
+    double reportedPpq (Report report, std::int64_t sample, int block, double bpm)
+    {
+        static constexpr int wobble[] { 3, -2, 0, -3, 2, 1, -1 };
+        // Ticks from the product first, so that a whole number of them comes out whole.
+        auto ticks = [&] (double perQuarter) { return (double) sample * bpm * perQuarter / (60.0 * 48000.0); };
+        switch (report)
+        {
+            case Report::cutTo1920:    return std::floor (ticks (1920.0)) / 1920.0;
+            case Report::roundedTo960: return std::round (ticks (960.0)) / 960.0;
+            case Report::jittered:     sample += wobble[block % 7]; break;
+            case Report::exact:        break;
+        }
+        return ticks (1.0);
+    }
+
+    // Notes 0.13 s apart over three seconds, each 0.06 s long, most of them inside a block.
+    std::unique_ptr<zn3::Schedule> phrase()
+    {
+        auto s = std::make_unique<zn3::Schedule>();
+        for (int i = 0; i < 24; ++i)
+        {
+            s->events.push_back (event (i * 0.13, { 0x90, 60 + i % 12, 100 }));
+            s->events.push_back (event (i * 0.13 + 0.06, { 0x80, 60 + i % 12, 0 }));
+        }
+        return s;
+    }
+
+    struct Message { std::int64_t sample; std::vector<int> bytes; };
+    bool operator== (const Message& a, const Message& b) { return a.sample == b.sample && a.bytes == b.bytes; }
+    std::ostream& operator<< (std::ostream& os, const Message& m)
+    {
+        os << m.sample << ":";
+        for (auto b : m.bytes)
+            os << " " << b;
+        return os;
+    }
+
+    enum class Move { none, loopBack, seekBeat };
+
+    // Send Now with the transport stopped at a sample on no grid, then the transport rolls from
+    // 0 or from there, the host reporting its playhead as `report` says, and moves as `move` says
+    // a second into the performance.
+    void sendOnPlay (Report report, Move move, double bpm, int n, bool fromQueue)
+    {
+        const std::int64_t queuedAt = 30011;
+        ProcessorRig rig;
+        rig.head.bpm = bpm;
+        const auto performance = phrase();
+        rig.install (phrase());
+        rig.processor.prepareToPlay (48000.0, n);
+        rig.processor.sendOnPlay = true;
+
+        int reportCount = 0;
+        auto hostAt = [&] (bool playing, std::int64_t sample)
+        {
+            rig.head.playing = playing;
+            rig.head.ppq = reportedPpq (report, sample, reportCount++, bpm);
+        };
+        hostAt (false, queuedAt);
+        rig.block (n);
+        ASSERT_EQ (rig.processor.sendNow(), "");
+        hostAt (false, queuedAt);
+        rig.block (n);
+        ASSERT_EQ (rig.processor.sendState.load(), tw::sendQueued);
+
+        // Samples played since the transport rolled, and where the host's playhead is.
+        const std::int64_t samplesPerQuarter = juce::roundToInt (60.0 * 48000.0 / bpm);
+        const std::int64_t moveBy = move == Move::loopBack ? -4 * samplesPerQuarter : samplesPerQuarter;
+        std::int64_t played = 0, host = fromQueue ? queuedAt : 0, movedAt = -1;
+        std::vector<Message> sent;
+        for (int b = 0; b < 1000 && rig.processor.transportWait.load(); ++b, played += n, host += n)
+        {
+            if (move != Move::none && movedAt < 0 && host >= queuedAt + 48000)
+            {
+                host += moveBy;
+                movedAt = played;
+            }
+            hostAt (true, host);
+            rig.midi.clear();
+            rig.block (n);
+            for (const auto m : rig.midi)
+                if ((m.data[0] & 0xe0) == 0x80)
+                    sent.push_back ({ played + m.samplePosition, std::vector<int> (m.data, m.data + m.numBytes) });
+            rig.processor.pollSendState();
+        }
+
+        ASSERT_FALSE (sent.empty()) << rig.processor.sendStatusText();
+        const auto start = sent.front().sample;
+        const double tolerance = tw::playheadTolerance (bpm, 48000.0) * (double) samplesPerQuarter;
+        EXPECT_NEAR ((double) start, (double) (fromQueue ? 0 : queuedAt), tolerance);
+
+        // Every event once at its own sample from the start; a move ends the send at its block.
+        std::vector<Message> expected;
+        for (const auto& e : performance->events)
+        {
+            const auto sample = start + tw::sampleOfSeconds (e.seconds, 48000.0);
+            if (movedAt < 0 || sample < movedAt)
+                expected.push_back ({ sample, std::vector<int> (e.bytes.begin(), e.bytes.begin() + e.length) });
+        }
+        if (move != Move::none)
+        {
+            ASSERT_GE (movedAt, 0);
+            // A note sounding then is let go at once.
+            if (expected.back().bytes[0] == 0x90)
+                expected.push_back ({ movedAt, { 0x80, expected.back().bytes[1], 0 } });
+        }
+        EXPECT_EQ (sent, expected);
+        EXPECT_EQ (rig.processor.sendStatusText(), move == Move::none ? sentOnce
+                                                   : juce::String ("Stopped: the playhead jumped. Send Now to queue it again."));
+        EXPECT_FALSE (rig.processor.player.holdsAnyNote());
+    }
+}
+
+// Hosts report the playhead on a grid or a few samples off: On Play sends the whole performance
+// through that, and stops only where the playhead really moves.
+TEST (SendingCommands, OnPlaySendsThroughARoundedPlayheadAndStopsWhereItMoves)
+{
+    const std::pair<Report, const char*> reports[] { { Report::exact, "exact" }, { Report::cutTo1920, "1/1920 quarter" },
+                                                     { Report::roundedTo960, "1/960 quarter" }, { Report::jittered, "jittered" } };
+    const std::pair<Move, const char*> moves[] { { Move::none, "plays through" }, { Move::loopBack, "loops back a bar" },
+                                                 { Move::seekBeat, "seeks a beat on" } };
+    for (const auto& [report, reportName] : reports)
+        for (const auto& [move, moveName] : moves)
+            for (double bpm : { 120.0, 93.75 })
+                for (int n : { 512, 1024 })
+                    for (bool fromQueue : { false, true })
+                    {
+                        SCOPED_TRACE (juce::String (reportName) + ", " + moveName + ", " + juce::String (bpm) + " BPM, "
+                                      + juce::String (n) + " samples, " + (fromQueue ? "rolled from the queue" : "rolled from 0"));
+                        sendOnPlay (report, move, bpm, n, fromQueue);
+                    }
 }
 
 TEST (SendingCommands, StopAndOutOfDateDuringATransportSend)
