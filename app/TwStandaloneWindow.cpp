@@ -1,6 +1,7 @@
 #include "app/TwStandaloneWindow.h"
 
 #include "console/TwConsolePluginEditor.h"
+#include "processor/SavedState.h"
 #include "processor/Zn4RecordProcessor.h"
 
 namespace tw_app
@@ -286,14 +287,19 @@ void TwStandaloneWindow::askToLoadState()
     stateChooser->launch (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [holder] (const juce::File& file)
     {
-        if (! takeStateFile (*holder, file))
+        if (file == juce::File() || holder->processor == nullptr)
             return;
-        juce::MemoryBlock data;
-        if (file.loadFileAsData (data))
-            holder->processor->setStateInformation (data.getData(), (int) data.getSize());
-        else
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, TRANS ("Error whilst loading"),
-                                                    TRANS ("Couldn't read from the specified file!"));
+        // Restoring starts from the defaults, so a file of anything else would reset every setting: it is
+        // refused, and not remembered as the state file that Save would offer next.
+        const auto data = tw::readSavedStateFile (file);
+        if (! data.has_value())
+        {
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, TRANS ("Load a saved state"),
+                                                    "\"" + file.getFileName() + "\" holds no saved Tarnwell state.");
+            return;
+        }
+        takeStateFile (*holder, file);
+        holder->processor->setStateInformation (data->getData(), (int) data->getSize());
     });
 }
 

@@ -1,5 +1,6 @@
 #include "processor/SavedState.h"
 
+#include "processor/RegularFileReading.h"
 #include "processor/SavedStateGuard.h"
 
 namespace tw
@@ -8,6 +9,7 @@ namespace tw
 namespace
 {
     constexpr int schemaVersion = 2;
+    constexpr const char* rootName = "BrisvaleState";
 
     juce::String typeLetter (const juce::var& value)
     {
@@ -226,7 +228,7 @@ namespace
 
 juce::String savedStateText (const Selection& selection, const ShellState& shell, float timbreModulation)
 {
-    juce::XmlElement root ("BrisvaleState");
+    juce::XmlElement root (rootName);
     root.setAttribute ("schemaVersion", schemaVersion);
 
     auto* selectors = root.createNewChildElement ("Selectors");
@@ -285,7 +287,7 @@ bool restoreSavedState (const juce::String& text, const Manifest& manifest,
         return true;
     }
 
-    if (! root->hasTagName ("BrisvaleState"))
+    if (! root->hasTagName (rootName))
     {
         notes.add ("not Brisvale state (root " + root->getTagName() + ")");
         return true;
@@ -315,6 +317,23 @@ bool restoreSavedState (const juce::String& text, const Manifest& manifest,
     if (parameters != nullptr && timbreModulation != nullptr)
         restoreParameters (*parameters, *timbreModulation, notes);
     return true;
+}
+
+std::optional<juce::MemoryBlock> readSavedStateFile (const juce::File& file)
+{
+    // Nothing larger could be restored, so nothing larger is read.
+    juce::MemoryBlock bytes;
+    if (readRegularFile (file, (juce::int64) largestSavedStateBytes, bytes) != RegularFileRead::read
+        || savedStateRefusal (bytes.getData(), bytes.getSize()).isNotEmpty())
+        return std::nullopt;
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+    if (savedStateRefusal (text).isNotEmpty())
+        return std::nullopt;
+    const auto root = juce::XmlDocument::parse (text);
+    if (root == nullptr || ! root->hasTagName (rootName))
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace tw

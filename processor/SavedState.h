@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace tw
 {
 
@@ -20,5 +22,10 @@ juce::String savedStateText (const Selection& selection, const ShellState& shell
 bool restoreSavedState (const juce::String& text, const Manifest& manifest,
                         Selection& selection, ShellState& shell, juce::StringArray& notes,
                         float* timbreModulation = nullptr);
+
+// The bytes of a file picked to load a state from, or nothing when it holds no saved state: it is not
+// a regular file, cannot be read, or its text has no XML element, has a root other than the state's
+// or is one the parser must not see. A host's bytes are not judged so: it gets restoreSavedState's notes.
+std::optional<juce::MemoryBlock> readSavedStateFile (const juce::File& file);
 
 } // namespace tw

@@ -1,16 +1,12 @@
 #include "processor/source/SourceImport.h"
+#include "processor/RegularFileReading.h"
 #include "processor/source/MidiFileWriting.h"
 #include "processor/source/PrivateTempFolder.h"
 #include "processor/source/SameTickNotes.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tw::SourceImport
 {
@@ -21,51 +17,16 @@ namespace
     const juce::String tooLarge ("That file is too large to import (more than 8 MB).");
     const juce::String unreadableTempo ("That file's tempo could not be read.");
 
-    // The file is judged on the opened descriptor, so what is read is what was checked: a name
-    // checked first could be swapped for another in between. A link to /dev/zero would never end
-    // and a FIFO would block, already in open() without O_NONBLOCK; neither is a file to import.
     juce::String readRegularFile (const juce::File& file, juce::MemoryBlock& bytes)
     {
-        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
-            return unreadable;
-
-        juce::String problem;
-        struct stat info {};
-        if (::fstat (fd, &info) != 0)
-            problem = unreadable;
-        else if (! S_ISREG (info.st_mode))
-            problem = "That file cannot be imported: it is not a regular file.";
-        else if (info.st_size > largestFileBytes)
-            problem = tooLarge;
-
-        // The file may still grow: one byte beyond the bound tells that it is too large.
-        const auto most = (std::size_t) largestFileBytes + 1;
-        std::size_t used = 0;
-        if (problem.isEmpty())
-            bytes.setSize (std::min ((std::size_t) info.st_size + 1, most), false);
-        while (problem.isEmpty())
+        switch (tw::readRegularFile (file, largestFileBytes, bytes))
         {
-            if (used == bytes.getSize())
-            {
-                if (used == most)
-                {
-                    problem = tooLarge;
-                    break;
-                }
-                bytes.setSize (std::min (used * 2, most), false);
-            }
-            const auto got = ::read (fd, static_cast<char*> (bytes.getData()) + used, bytes.getSize() - used);
-            if (got == 0)
-                break;
-            if (got > 0)
-                used += (std::size_t) got;
-            else if (errno != EINTR)
-                problem = unreadable;
+            case RegularFileRead::read:       return {};
+            case RegularFileRead::notRegular: return "That file cannot be imported: it is not a regular file.";
+            case RegularFileRead::tooLarge:   return tooLarge;
+            case RegularFileRead::unreadable: break;
         }
-        ::close (fd);
-        bytes.setSize (problem.isEmpty() ? used : 0);
-        return problem;
+        return unreadable;
     }
 
     using MessageTest::isRelease;

@@ -15,6 +15,9 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using tw_app::TwStandaloneWindow;
 
 namespace
@@ -1012,6 +1015,139 @@ TEST (StandaloneWindow, TheStateChoosersListEveryFile)
         EXPECT_EQ (browser->getRoot().getFullPathName(), states.folder.getFullPathName());
         EXPECT_EQ (tw::test::listedNames (*browser).joinIntoString (", "), "fur-elise.mid, mystate.xml, notes.txt, takes");
     }
+}
+
+// Restoring starts from the defaults, so a file that holds no saved state would reset every setting. Such a
+// file is refused with a box that names it, and nothing changes: the settings and the shell, the notes, the
+// source, the performance and the file the next state chooser offers. Special files neither block nor run on
+// forever. A saved state still restores.
+TEST (StandaloneWindow, LoadingAFileThatHoldsNoSavedStateChangesNothing)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    StateFolder states;
+    WindowRig rig;
+    ScopedProgramLook look;
+    rig.window->setVisible (true);
+    auto& p = rig.processor();
+    const auto fileIn = [&] (const char* name) { return states.folder.getChildFile (name); };
+
+    // The state to load, saved from other settings than the user then has. This processor has no manifest
+    // to check selectors and lanes against, so the shell's tab, page and size tell what was restored.
+    tw::ShellState savedShell;
+    savedShell.selectedTab = "shape";
+    savedShell.advancedPage = "variation";
+    savedShell.editorWidth = 900;
+    savedShell.editorHeight = 600;
+    p.setShellState (savedShell);
+    juce::MemoryBlock stateData;
+    p.getStateInformation (stateData);
+    ASSERT_TRUE (fileIn ("mystate.xml").replaceWithData (stateData.getData(), stateData.getSize()));
+
+    tw::Selection current;
+    current.instrument = "violin";
+    current.style = "romantic";
+    current.overrides.set ("pitch_gestures", 0.7);
+    ASSERT_EQ (p.applySelection (current), "");
+    tw::ShellState currentShell;
+    currentShell.selectedTab = "advanced";
+    currentShell.lanes = { "velocity", "pressure" };
+    p.setShellState (currentShell);
+    p.sourceName = "take";
+    p.sourceNoteCount = 3;
+    tw::test::installExportablePerformance (p);
+    p.workflow.state = tw::PerformanceReady;
+    p.workflow.performedFingerprint = p.workflow.fingerprint();
+    // Gone, so that the chooser starts in its folder with nothing picked.
+    rig.settings->setValue ("lastStateFile", fileIn ("old.xml").getFullPathName());
+
+    // What a load may change, as one text.
+    const auto standing = [&]
+    {
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+        return juce::StringArray { state.toString(), p.restoreNotes.joinIntoString ("; "), p.sourceName,
+                                   juce::String (p.sourceNoteCount), tw::Workflow::stateName (p.workflow.state),
+                                   p.workflow.performanceIsCurrent() ? "current" : "out of date", p.exportUnavailableReason(),
+                                   p.diagnostics->recentTransitions.joinIntoString (", "),
+                                   rig.settings->getValue ("lastStateFile") }
+            .joinIntoString ("\n");
+    };
+    const auto before = standing();
+
+    juce::MidiMessageSequence notes;
+    notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    notes.addEvent (juce::MidiMessage::noteOff (1, 60), 480.0);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (notes);
+    juce::MemoryOutputStream midiBytes;
+    ASSERT_TRUE (midi.writeTo (midiBytes));
+
+    const auto write = [&] (const char* name, const void* bytes, size_t size) { ASSERT_TRUE (fileIn (name).replaceWithData (bytes, size)); };
+    write ("notes.txt", "Soundcheck at six.\n", 19);
+    write ("fur-elise.mid", midiBytes.getData(), midiBytes.getDataSize());
+    ASSERT_TRUE (fileIn ("empty.xml").create());
+    const juce::String otherRoot ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"windowX\" val=\"0\"/></PROPERTIES>\n");
+    write ("settings.xml", otherRoot.toRawUTF8(), otherRoot.getNumBytesAsUTF8());
+    write ("cut short.xml", stateData.getData(), stateData.getSize() / 2);
+    write ("latin-1.txt", "caf\xe9", 4);
+    juce::MemoryBlock padded (stateData);
+    padded.append (juce::String::repeatedString (" ", 1024 * 1024).toRawUTF8(), 1024 * 1024);
+    write ("padded.xml", padded.getData(), padded.getSize());
+    // Reading it fails, also for root.
+    ASSERT_TRUE (juce::File ("/proc/self/mem").createSymbolicLink (fileIn ("unreadable.xml"), true));
+    std::vector<const char*> refused { "notes.txt", "fur-elise.mid", "empty.xml", "settings.xml", "cut short.xml",
+                                       "latin-1.txt", "padded.xml", "unreadable.xml" };
+    // Root reads a file of mode 000 all the same.
+    if (::geteuid() != 0)
+    {
+        write ("locked.xml", stateData.getData(), stateData.getSize());
+        ASSERT_EQ (::chmod (fileIn ("locked.xml").getFullPathName().toRawUTF8(), 0), 0);
+        refused.push_back ("locked.xml");
+    }
+    // Last, as these would hold the message thread if they were opened or read like a file.
+    ASSERT_EQ (::mkfifo (fileIn ("fifo.xml").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (fileIn ("zero.xml"), true));
+    refused.push_back ("fifo.xml");
+    refused.push_back ("zero.xml");
+
+    const auto load = [&] (const juce::String& name)
+    {
+        rig.window->handleAppMenuResult (tw_app::loadStateMenuItem);
+        auto* browser = tw::test::browserOf (rig.window->getStateChooser());
+        ASSERT_NE (browser, nullptr);
+        // Once the folder is read, as the browser then selects the file it started on.
+        ASSERT_FALSE (tw::test::listedNames (*browser).isEmpty());
+        browser->setFileName (name);
+        pressChooserButton (rig.window->getStateChooser(), "Open");
+    };
+    for (auto* name : refused)
+    {
+        SCOPED_TRACE (name);
+        load (name);
+        if (auto* box = awaitAlert ("Load a saved state"))
+        {
+            EXPECT_EQ (box->getDescription(), "Load a saved state. \"" + juce::String (name) + "\" holds no saved Tarnwell state.");
+            box->exitModalState (0);
+            EXPECT_TRUE (pumpUntil ([] { return WindowRig::alert ("Load a saved state") == nullptr; }));
+        }
+        else
+        {
+            ADD_FAILURE() << "no box";
+        }
+        EXPECT_EQ (standing(), before);
+    }
+
+    load ("mystate.xml");
+    EXPECT_TRUE (pumpUntil ([&] { return p.shellState->selectedTab == "shape"; }));
+    WindowRig::pump();
+    EXPECT_EQ (WindowRig::alert ("Load a saved state"), nullptr);
+    EXPECT_EQ (p.shellState->advancedPage, "variation");
+    EXPECT_EQ (p.shellState->editorWidth, 900);
+    EXPECT_EQ (p.shellState->editorHeight, 600);
+    EXPECT_EQ (p.sourceName, "take");
+    EXPECT_EQ (rig.settings->getValue ("lastStateFile"), fileIn ("mystate.xml").getFullPathName());
 }
 
 // Escape cancels a chooser wherever its focus is, also in a text box, which would keep the key to itself;
