@@ -1,5 +1,5 @@
 # Sourced by the tests that start the program (program_exports, program_quits, program_second_launch,
-# program_settings, standalone_starts, installed_copy through standalone_starts).
+# program_settings, standalone_starts, installed_copy through standalone_starts, on_own_display).
 #
 # tw_program_folder: makes the test's own folder, $tw_home, removed at exit by tw_program_cleanup.
 # tw_start_program PROGRAM [ARGS...]: starts PROGRAM in the background ($tw_pid), its output in
@@ -131,6 +131,21 @@ tw_await_probe()
         tenths=$(( tenths - 1 ))
     done
     return 1
+}
+
+# The value the probe file "$1" gives for "$2" (a control's centre: "x y").
+tw_probe_field()
+{
+    grep -m1 "^$2 " "$1" 2> /dev/null | cut -d' ' -f2-
+}
+
+# Clicks the centre the probe file "$1" gives for "$2". Without --sync, which waits 15 s when the pointer is
+# already there (a dialog opened again); the server takes the move before the click all the same, both coming
+# from one connection.
+tw_click_probed()
+{
+    # shellcheck disable=SC2046
+    xdotool mousemove $(tw_probe_field "$1" "$2") sleep 0.2 click 1
 }
 
 tw_ask_to_quit()

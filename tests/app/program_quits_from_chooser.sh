@@ -26,13 +26,8 @@ tw_own_display 1920x1080 || tw_fail "Xvfb did not start"
 tw_start_manager "$manager"
 probe="$tw_home/probe.txt"
 
-field() { grep -m1 "^$1 " "$probe" 2> /dev/null | cut -d' ' -f2-; }
-click() {
-    # Without --sync, which waits 15 s when the pointer is already there (a dialog opened again); the server
-    # takes the move before the click all the same, both coming from one connection.
-    # shellcheck disable=SC2046
-    xdotool mousemove $(field "$1") sleep 0.2 click 1
-}
+field() { tw_probe_field "$probe" "$1"; }
+click() { tw_click_probed "$probe" "$1"; }
 
 # The probe's line that names the dialog while it is open, and the dialog's title.
 dialog_line() { case "$1" in import|state) echo chooser ;; *) echo alert ;; esac; }

@@ -18,11 +18,8 @@ tw_own_display 1920x1080 || tw_fail "Xvfb did not start"
 tw_start_manager "$manager"
 probe="$tw_home/probe.txt"
 
-field() { grep -m1 "^$1 " "$probe" 2> /dev/null | cut -d' ' -f2-; }
-click() {
-    # shellcheck disable=SC2046
-    xdotool mousemove $(field "$1") sleep 0.2 click 1
-}
+field() { tw_probe_field "$probe" "$1"; }
+click() { tw_click_probed "$probe" "$1"; }
 await_clickable() {
     tw_await_probe "$probe" "$1" "^[0-9]+ [0-9]+$" "$2" && return 0
     kill -0 "$tw_pid" 2> /dev/null || tw_fail "the program ended"
