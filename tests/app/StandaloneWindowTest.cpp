@@ -1484,8 +1484,17 @@ TEST (StandaloneWindow, TabTakesAChoosersFocusToTheListAndTheButtons)
     ASSERT_TRUE (name->hasKeyboardFocus (false));
 
     // From the file name, Tab by Tab; walked again from there should another window on this display take the
-    // focus on the way: a key handled while the window has lost it, or an arrival of the focus in between, leaves
-    // the focus where no user's key would. What the list does with Down is judged on the last walk, undisturbed.
+    // focus on the way: a key handled while the window has lost it, or the focus handed back in between, leaves
+    // the focus where no Tab takes it, not on the next part in the box's focus order (the path's editor counts as
+    // its box). What the list does with Down is judged on the last walk, undisturbed.
+    const auto order = juce::KeyboardFocusTraverser().getAllComponents (box);
+    auto placeOf = [&order] (juce::Component* part)
+    {
+        for (size_t i = 0; i < order.size(); ++i)
+            if (order[i] == part || order[i]->isParentOf (part))
+                return (int) i;
+        return -1;
+    };
     juce::StringArray reached;
     int downs = 0, selectionMoves = 0, nameFollows = 0;
     juce::String rootAtTheList;
@@ -1510,13 +1519,15 @@ TEST (StandaloneWindow, TabTakesAChoosersFocusToTheListAndTheButtons)
         {
             if (! peer->isFocused())
                 return false;
+            // Where the focus was is taken before the Tab: the path's editor goes once the focus leaves it.
+            const auto place = placeOf (focused);
             peer->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
             tw::test::handlePosted();
-            if (! peer->isFocused() || juce::Component::getCurrentlyFocusedComponent() == focused)
+            auto* next = juce::Component::getCurrentlyFocusedComponent();
+            if (! peer->isFocused() || next == nullptr || ! box->isParentOf (next)
+                || placeOf (next) != (place + 1) % (int) order.size())
                 return false;
-            focused = juce::Component::getCurrentlyFocusedComponent();
-            if (focused == nullptr || ! box->isParentOf (focused))
-                return false;
+            focused = next;
             if (auto* button = dynamic_cast<juce::TextButton*> (focused))
                 reached.add (button->getButtonText());
             else if (focused == list || list->isParentOf (focused))
