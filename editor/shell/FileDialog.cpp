@@ -147,6 +147,32 @@ void FileDialog::Box::globalFocusChanged (juce::Component* focused)
 {
     if (dynamic_cast<juce::TextEditor*> (focused) != nullptr && isParentOf (focused))
         focused->addKeyListener (this);
+    keepFolderPathEditWithFocus (focused);
+}
+
+// The folder path is typed in an editor that its box opens, modal, when the box takes the focus by Tab, and closes,
+// taking the text, when the editor loses it. Should the window lose the input focus to another window as the editor
+// opens, the editor never has the focus, so never loses it: it stays open, and its box modal, while the focus moves
+// on. Every key then goes to the path box, whatever has the focus, and Up and Down pick another folder from its
+// list, the file system's root first. The box given the focus otherwise than by Tab (as the window system hands
+// it back) opens no editor, and takes Up and Down the same way. So the editor follows the focus: it has it whenever
+// its box has it, and closes, as on losing it, once the focus is elsewhere in the dialog.
+void FileDialog::Box::keepFolderPathEditWithFocus (juce::Component* focused)
+{
+    auto* path = folderPathLabel();
+    if (path == nullptr || focused == nullptr || ! isParentOf (focused))
+        return;
+    if (focused == path)
+    {
+        if (auto* editor = path->getCurrentTextEditor())
+            editor->grabKeyboardFocus();
+        else
+            path->showEditor();
+    }
+    else if (path->isBeingEdited() && ! path->isParentOf (focused))
+    {
+        path->hideEditor (false);
+    }
 }
 
 void FileDialog::Box::hearEscapeIn (juce::Component& parent, bool hear)
@@ -170,6 +196,17 @@ juce::TextEditor* FileDialog::Box::fileNameBox() const
     for (auto* child : browser.getChildren())
         if (auto* text = dynamic_cast<juce::TextEditor*> (child))
             return text;
+    return nullptr;
+}
+
+// The label that shows the folder path in the browser's path box, and opens the path's editor.
+juce::Label* FileDialog::Box::folderPathLabel() const
+{
+    for (auto* child : browser.getChildren())
+        if (auto* pathBox = dynamic_cast<juce::ComboBox*> (child))
+            for (auto* part : pathBox->getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (part))
+                    return label;
     return nullptr;
 }
 

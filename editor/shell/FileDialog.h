@@ -16,7 +16,8 @@ namespace tw
     Alt+F4 and the window manager's close request on the box close the box alone, as Cancel does,
     in the program and in a plug-in. Escape cancels the box wherever its focus is, the file name included.
     The box opens with the focus in its file name, the name selected, so that a name or a path typed at once
-    replaces it; Return on a typed path of a file picks that file at once.
+    replaces it; Return on a typed path of a file picks that file at once. The folder path box, whenever it has the
+    focus, has it in its text, so that the arrow keys move in the path and never change the folder.
     Deleting the FileDialog closes an open dialog without calling back. */
 class FileDialog
 {
@@ -64,7 +65,9 @@ private:
     bool keyPressed (const juce::KeyPress& key, juce::Component* textBox) override;
     void globalFocusChanged (juce::Component* focused) override;
     void hearEscapeIn (juce::Component& parent, bool hear);
+    void keepFolderPathEditWithFocus (juce::Component* focused);
     juce::TextEditor* fileNameBox() const;
+    juce::Label* folderPathLabel() const;
     void cancel();
     static bool askApplicationToQuit();
 

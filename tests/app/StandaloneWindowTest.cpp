@@ -1484,29 +1484,64 @@ TEST (StandaloneWindow, TabTakesAChoosersFocusToTheListAndTheButtons)
     ASSERT_TRUE (name->hasKeyboardFocus (false));
 
     // From the file name, Tab by Tab; walked again from there should another window on this display take the
-    // focus on the way.
+    // focus on the way: a key handled while the window has lost it, or the focus handed back in between, leaves
+    // the focus where no Tab takes it, not on the next part in the box's focus order (the path's editor counts as
+    // its box). What the list does with Down is judged on the last walk, undisturbed.
+    const auto order = juce::KeyboardFocusTraverser().getAllComponents (box);
+    auto placeOf = [&order] (juce::Component* part)
+    {
+        for (size_t i = 0; i < order.size(); ++i)
+            if (order[i] == part || order[i]->isParentOf (part))
+                return (int) i;
+        return -1;
+    };
     juce::StringArray reached;
+    int downs = 0, selectionMoves = 0, nameFollows = 0;
+    juce::String rootAtTheList;
+    auto* peer = box->getPeer();
     ASSERT_TRUE (tw::test::dispatchUntil ([&]
     {
         reached.clear();
+        downs = selectionMoves = nameFollows = 0;
+        rootAtTheList.clear();
+        // Each walk starts as the chooser opened, on the file suggested, so that Down has files below it.
+        browser->setFileName ("fur-elise.mid");
         if (! tw::test::holdFocus (*name))
             return false;
+        // The window may hold the focus in its own eyes while the window system has given it to another window.
+        if (! peer->isFocused())
+        {
+            peer->grabFocus();
+            return false;
+        }
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
         for (int tab = 0; tab < 12 && ! reached.contains ("Open"); ++tab)
         {
-            box->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
-            tw::test::handlePosted();
-            auto* focused = juce::Component::getCurrentlyFocusedComponent();
-            if (focused == nullptr || ! box->isParentOf (focused))
+            if (! peer->isFocused())
                 return false;
+            // Where the focus was is taken before the Tab: the path's editor goes once the focus leaves it.
+            const auto place = placeOf (focused);
+            peer->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+            tw::test::handlePosted();
+            auto* next = juce::Component::getCurrentlyFocusedComponent();
+            if (! peer->isFocused() || next == nullptr || ! box->isParentOf (next)
+                || placeOf (next) != (place + 1) % (int) order.size())
+                return false;
+            focused = next;
             if (auto* button = dynamic_cast<juce::TextButton*> (focused))
                 reached.add (button->getButtonText());
             else if (focused == list || list->isParentOf (focused))
             {
                 // Down moves the list's selection, and the file name follows it.
+                rootAtTheList = browser->getRoot().getFullPathName();
                 const auto before = list->getSelectedRow();
-                box->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
-                EXPECT_EQ (list->getSelectedRow(), before + 1);
-                EXPECT_EQ (name->getText(), list->getSelectedFile (0).getFileName());
+                peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+                tw::test::handlePosted();
+                if (! peer->isFocused() || juce::Component::getCurrentlyFocusedComponent() != focused)
+                    return false;
+                ++downs;
+                selectionMoves += list->getSelectedRow() == before + 1 ? 1 : 0;
+                nameFollows += name->getText() == list->getSelectedFile (0).getFileName() ? 1 : 0;
                 reached.addIfNotAlreadyThere ("list");
             }
         }
@@ -1515,6 +1550,53 @@ TEST (StandaloneWindow, TabTakesAChoosersFocusToTheListAndTheButtons)
     EXPECT_TRUE (reached.contains ("list")) << reached.joinIntoString (", ");
     EXPECT_TRUE (reached.contains ("Cancel")) << reached.joinIntoString (", ");
     EXPECT_TRUE (reached.contains ("Open")) << reached.joinIntoString (", ");
+    EXPECT_EQ (rootAtTheList, shown.folder.getFullPathName());
+    EXPECT_EQ (selectionMoves, downs);
+    EXPECT_EQ (nameFollows, downs);
+    EXPECT_EQ (browser->getRoot().getFullPathName(), shown.folder.getFullPathName());
+}
+
+// The folder path box, however it takes the focus (Tab, or the window system handing the window's focus back to
+// it), has it in its text: an arrow key moves in the path typed there and never picks another folder from the
+// box's list, where the file system's root comes first.
+TEST (StandaloneWindow, AChoosersFolderPathTakesArrowKeysInItsText)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file dialogs are in use";
+    StateFolder shown;
+    WindowRig rig;
+    for (const auto key : { juce::KeyPress::downKey, juce::KeyPress::upKey })
+    {
+        SCOPED_TRACE (key == juce::KeyPress::downKey ? "Down" : "Up");
+        tw::FileDialog dialog ("Load a saved state", shown.folder.getChildFile ("fur-elise.mid"), {});
+        dialog.launch (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, [] (const juce::File&) {});
+        auto* browser = tw::test::browserOf (&dialog);
+        ASSERT_NE (browser, nullptr);
+        auto* box = dialog.getBox();
+        auto* path = tw::test::findPart<juce::Label> (tw::test::findPart<juce::ComboBox> (browser));
+        ASSERT_NE (path, nullptr);
+        ASSERT_FALSE (tw::test::listedNames (*browser).isEmpty());
+        ASSERT_TRUE (awaitFocusIn (*box));
+
+        // Given again, and the key pressed again, should another window on this display take the focus on the way.
+        auto* peer = box->getPeer();
+        ASSERT_TRUE (tw::test::dispatchUntil ([path, peer, key]
+        {
+            if (! path->hasKeyboardFocus (true))
+                path->grabKeyboardFocus();
+            else if (! peer->isFocused())
+                peer->grabFocus();
+            if (! (tw::test::handlePosted() && path->hasKeyboardFocus (true) && peer->isFocused()))
+                return false;
+            peer->handleKeyPress (juce::KeyPress (key));
+            return tw::test::handlePosted() && peer->isFocused() && path->hasKeyboardFocus (true);
+        }));
+        EXPECT_EQ (browser->getRoot().getFullPathName(), shown.folder.getFullPathName());
+        auto* editor = path->getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_TRUE (editor->hasKeyboardFocus (false));
+        EXPECT_EQ (editor->getText(), shown.folder.getFullPathName());
+    }
 }
 
 // The manual-tempo dialog opens with its field focused and its text selected, so typing replaces it.
