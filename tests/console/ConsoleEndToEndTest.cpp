@@ -127,15 +127,23 @@ TEST (ConsoleEndToEnd, ARealWindowTakesClicksAndKeys)
 
     auto& model = view.getController().model();
     auto graceOn = [&] { return (bool) model.effectiveValue (*processor.selection, "allow_grace_notes"); };
-    const bool before = graceOn();
-    clickThroughPeer (*editor, *grace);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
-    EXPECT_NE (graceOn(), before) << "the click flips Grace Notes";
-    EXPECT_TRUE (grace->hasKeyboardFocus (false));
+    // A click takes the keyboard focus only into a window that holds the input focus, which another
+    // test's window on the display the tests share can have just then: the click is made again.
+    bool focused = false;
+    for (int click = 0; click < 20 && ! focused; ++click)
+    {
+        const bool before = graceOn();
+        clickThroughPeer (*editor, *grace);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_NE (graceOn(), before) << "the click flips Grace Notes";
+        focused = grace->hasKeyboardFocus (false);
+    }
+    EXPECT_TRUE (focused);
 
+    const bool clicked = graceOn();
     editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey));
-    EXPECT_EQ (graceOn(), before) << "Space flips it back";
+    EXPECT_NE (graceOn(), clicked) << "Space flips it back";
 
     editor->removeFromDesktop();
 }
