@@ -88,19 +88,6 @@ void Player::liftPedal (juce::MidiBuffer& midi, int channel) noexcept
     followPedal (channel, 0);
 }
 
-void Player::noteOffsForHeld (juce::MidiBuffer& midi) noexcept
-{
-    for (int ch = 0; ch < 16; ++ch)
-    {
-        auto& held = heldNotes[(size_t) ch];
-        for (int note = 0; held.any() && note < 128; ++note)
-            if (held[(size_t) note])
-                addMessage (midi, 0, (std::uint8_t) (0x80 | ch), (std::uint8_t) note, 0);
-        held.reset();
-        liftPedal (midi, ch);
-    }
-}
-
 void Player::releaseHeldNotes (juce::MidiBuffer& midi) noexcept
 {
     for (int ch = 0; ch < 16; ++ch)
@@ -138,8 +125,10 @@ bool Player::process (PlaybackLink& link, const BlockContext& context, juce::Mid
     const int n = context.numSamples;
     const double sr = context.sampleRate;
 
+    // Stop Sending of an immediate send: note-offs alone left the synth bent, pressed and quieter
+    // for whatever is played through it next.
     if (link.allNotesOffRequest.exchange (false, std::memory_order_acq_rel))
-        noteOffsForHeld (midi);
+        releaseHeldNotes (midi);
 
     if (link.controllerResetRequest.exchange (false, std::memory_order_acq_rel))
     {

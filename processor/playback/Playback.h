@@ -81,7 +81,6 @@ public:
 private:
     enum Phase { idle = 0, queued = 1, sending = 2, finished = 3 };
 
-    void noteOffsForHeld (juce::MidiBuffer& midi) noexcept;
     void liftPedal (juce::MidiBuffer& midi, int channel) noexcept;
     void followPedal (int channel, int value) noexcept;
     bool leavesSomethingSounding() const noexcept { return holdsAnyNote() || pedalsDown != 0; }

@@ -51,13 +51,14 @@ TEST (PlaybackImmediate, WritesEachEventAtItsSampleAndEndsWithPlayheadMinusOne)
     EXPECT_EQ (rig.playheadSeconds.load(), -1.0);
     EXPECT_TRUE (rig.player.isHeld (0, 60));
 
-    // Still armed after the end; the stop asks for note-offs of what is still held, and only that.
+    // Still armed after the end; the stop releases what is still held and rests the channel it played on.
     EXPECT_TRUE (rig.block());
     EXPECT_TRUE (rig.out.isEmpty());
     rig.armed = false;
     rig.allNotesOffRequest = true;
     EXPECT_FALSE (rig.block());
-    EXPECT_THAT (bytesOf (rig), ElementsAre (Bytes { 0x80, 60, 0 }));
+    EXPECT_THAT (bytesOf (rig), ElementsAre (Bytes { 0x80, 60, 0 }, resetsOf (0, 0), resetsOf (0, 1), resetsOf (0, 2),
+                                             resetsOf (0, 3), resetsOf (0, 4)));
     EXPECT_FALSE (rig.player.holdsAnyNote());
 }
 
@@ -115,28 +116,25 @@ TEST (PlaybackRelease, StopLiftsTheSustainPedalWhereTheScheduleLeftItDown)
     ASSERT_TRUE (rig.player.holdsPedal (0));
     ASSERT_FALSE (rig.player.holdsPedal (1));
 
-    // Stop: note-offs and the pedal up, nothing else.
+    // Stop: each channel's note-offs, its pedal up where it was down, then its controller resets.
+    auto expected = std::vector<Bytes> { { 0xb0, 64, 0 } };
+    for (int which = 0; which < 5; ++which) expected.push_back (resetsOf (0, which));
+    for (int which = 0; which < 5; ++which) expected.push_back (resetsOf (1, which));
+    expected.push_back ({ 0x82, 67, 0 });
+    expected.push_back ({ 0xb2, 64, 0 });
+    for (int which = 0; which < 5; ++which) expected.push_back (resetsOf (2, which));
+    for (int which = 0; which < 5; ++which) expected.push_back (resetsOf (3, which));
     rig.armed = false;
     rig.allNotesOffRequest = true;
     rig.block();
-    EXPECT_THAT (bytesOf (rig), ElementsAre (Bytes { 0xb0, 64, 0 }, Bytes { 0x82, 67, 0 }, Bytes { 0xb2, 64, 0 }));
+    EXPECT_EQ (bytesOf (rig), expected);
+    EXPECT_FALSE (rig.player.holdsPedal (0));
+    EXPECT_FALSE (rig.player.holdsPedal (2));
 
-    // Once lifted it is not lifted again.
+    // Once lifted and rested, nothing is sent again.
     rig.allNotesOffRequest = true;
     rig.block();
     EXPECT_TRUE (rig.out.isEmpty());
-
-    // The reset lifts it between a channel's note-offs and its controller resets.
-    rig.sendNow (false);
-    rig.block();
-    rig.out.clear();
-    rig.player.releaseHeldNotes (rig.out);
-    const auto sent = bytesOf (rig);
-    ASSERT_GE (sent.size(), 2u);
-    EXPECT_EQ (sent[0], (Bytes { 0xb0, 64, 0 }));
-    EXPECT_EQ (sent[1], resetsOf (0, 0));
-    EXPECT_FALSE (rig.player.holdsPedal (0));
-    EXPECT_FALSE (rig.player.holdsPedal (2));
 }
 
 //==============================================================================
@@ -366,7 +364,8 @@ TEST (PlaybackChase, SwitchingToOriginalReleasesAndRestrikesWhatSoundsThere)
     rig.armed = false;
     rig.allNotesOffRequest = true;
     rig.block();
-    EXPECT_THAT (bytesOf (rig), ElementsAre (Bytes { 0x80, 64, 0 }, Bytes { 0x80, 67, 0 }, Bytes { 0xb0, 64, 0 }));
+    EXPECT_THAT (bytesOf (rig), ElementsAre (Bytes { 0x80, 64, 0 }, Bytes { 0x80, 67, 0 }, Bytes { 0xb0, 64, 0 },
+                                             resetsOf (0, 0), resetsOf (0, 1), resetsOf (0, 2), resetsOf (0, 3), resetsOf (0, 4)));
 }
 
 TEST (PlaybackChase, SwitchingToAMissingOriginalReleasesThePerformedNotes)

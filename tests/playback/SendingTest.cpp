@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bitset>
 #include <cmath>
 #include <ostream>
 
@@ -53,7 +56,7 @@ TEST (SendingCommands, RefusalsLeaveTheOutputAsItWas)
     }
 }
 
-TEST (SendingCommands, ImmediateSendPlaysFromTheStartAndStopAsksForNoteOffs)
+TEST (SendingCommands, ImmediateSendPlaysFromTheStartAndStopAsksForItsRelease)
 {
     ProcessorRig rig;
     rig.install (oneNote (0.5));
@@ -77,8 +80,133 @@ TEST (SendingCommands, ImmediateSendPlaysFromTheStartAndStopAsksForNoteOffs)
 
     rig.midi.clear();
     rig.block();
-    EXPECT_EQ (rig.midi.getNumEvents(), 1);
+    EXPECT_EQ (rig.midi.getNumEvents(), 6); // the note-off, then the channel's five resets
     EXPECT_FALSE (rig.processor.player.holdsAnyNote());
+}
+
+namespace
+{
+    // Where a receiving synth stands on each channel after a stream of MIDI.
+    struct ChannelState
+    {
+        bool touched = false;
+        int bend = 8192, pressure = 0;
+        std::array<int, 128> controllers {};
+        std::bitset<128> sounding;
+
+        ChannelState() { controllers.fill (-1); }
+    };
+
+    void follow (std::array<ChannelState, 16>& channels, const juce::MidiBuffer& midi)
+    {
+        for (const auto m : midi)
+        {
+            if (m.numBytes < 2 || m.data[0] >= 0xf0)
+                continue;
+            auto& c = channels[(size_t) (m.data[0] & 0x0f)];
+            c.touched = true;
+            const int status = m.data[0] & 0xf0, d1 = m.data[1], d2 = m.numBytes > 2 ? m.data[2] : 0;
+            if (status == 0x90 && d2 > 0) c.sounding.set ((size_t) d1);
+            else if (status == 0x80 || status == 0x90) c.sounding.reset ((size_t) d1);
+            else if (status == 0xb0) c.controllers[(size_t) d1] = d2;
+            else if (status == 0xd0) c.pressure = d1;
+            else if (status == 0xe0) c.bend = d1 + 128 * d2;
+        }
+    }
+
+    // A phrase that leaves each channel it has reached bent, pressed, quieter and with its pedal
+    // down, and reaches its last channel only after the stop.
+    std::unique_ptr<zn3::Schedule> expressivePhrase (bool mpe)
+    {
+        auto s = std::make_unique<zn3::Schedule>();
+        if (mpe)
+            s->events = { event (0.0, { 0xb0, 101, 0 }), event (0.0, { 0xb0, 100, 6 }), event (0.0, { 0xb0, 6, 15 }) };
+        const std::vector<int> voices = mpe ? std::vector<int> { 1, 2 } : std::vector<int> { 0 };
+        for (size_t i = 0; i < voices.size(); ++i)
+        {
+            const int ch = voices[i];
+            const double t = 0.05 * (double) i;
+            s->events.push_back (event (t, { 0xb0 | ch, 64, 127 }));
+            s->events.push_back (event (t, { 0xb0 | ch, 74, 30 }));
+            s->events.push_back (event (t, { 0x90 | ch, 60 + 4 * (int) i, 100 }));
+            s->events.push_back (event (t + 0.1, { 0xe0 | ch, 0, 50 }));
+            s->events.push_back (event (t + 0.1, { 0xd0 | ch, 81 }));
+            s->events.push_back (event (t + 0.1, { 0xb0 | ch, 11, 90 }));
+            s->events.push_back (event (t + 0.1, { 0xb0 | ch, 1, 40 }));
+        }
+        s->events.push_back (event (2.0, { 0x95, 72, 100 }));
+        s->events.push_back (event (2.5, { 0x85, 72, 0 }));
+        std::stable_sort (s->events.begin(), s->events.end(), [] (const auto& a, const auto& b) { return a.seconds < b.seconds; });
+        return s;
+    }
+}
+
+// Whatever kind of send Stop Sending ends mid-phrase, the synth behind it is left at rest on every
+// channel the send played on, and nothing reaches the channels it did not.
+TEST (SendingCommands, StopSendingMidPhraseLeavesEveryTouchedChannelAtRest)
+{
+    for (bool onPlay : { false, true })
+        for (bool mpe : { false, true })
+        {
+            SCOPED_TRACE (juce::String (onPlay ? "On Play" : "immediate") + (mpe ? ", MPE" : ", standard"));
+            ProcessorRig rig;
+            rig.processor.mpeOutput = mpe;
+            rig.install (expressivePhrase (mpe));
+            rig.processor.sendOnPlay = onPlay;
+            ASSERT_EQ (rig.processor.sendNow(), "");
+
+            std::array<ChannelState, 16> channels;
+            rig.midi.clear();
+            rig.block(); // an On Play send is queued where the transport stands
+            follow (channels, rig.midi);
+            for (int b = 0; b < 30; ++b) // 0.32 s of a 2.5 s phrase
+            {
+                if (onPlay)
+                    rig.playingBlock();
+                else
+                {
+                    rig.midi.clear();
+                    rig.block();
+                }
+                follow (channels, rig.midi);
+            }
+            ASSERT_EQ (rig.processor.sendState.load(), onPlay ? tw::sendSending : tw::sendNone);
+            const auto touchedBefore = channels;
+            const auto& voice = touchedBefore[mpe ? 2 : 0];
+            ASSERT_TRUE (voice.sounding.any());
+            ASSERT_EQ (voice.pressure, 81);
+            ASSERT_NE (voice.bend, 8192);
+
+            ASSERT_EQ (rig.processor.stopSending(), "");
+            rig.midi.clear();
+            onPlay ? rig.playingBlock() : rig.block();
+            follow (channels, rig.midi);
+
+            int touched = 0;
+            for (size_t ch = 0; ch < 16; ++ch)
+            {
+                SCOPED_TRACE ("channel " + juce::String (ch + 1));
+                const auto& c = channels[ch];
+                EXPECT_EQ (c.touched, touchedBefore[ch].touched) << "a channel the send never reached got messages";
+                if (! c.touched)
+                    continue;
+                ++touched;
+                EXPECT_TRUE (c.sounding.none());
+                EXPECT_EQ (c.bend, 8192);
+                EXPECT_EQ (c.pressure, 0);
+                EXPECT_EQ (c.controllers[1], 0);
+                EXPECT_EQ (c.controllers[11], 127);
+                EXPECT_EQ (c.controllers[74], 64);
+                EXPECT_LT (c.controllers[64], 64);
+            }
+            EXPECT_EQ (touched, mpe ? 3 : 1);
+            EXPECT_FALSE (rig.processor.player.holdsAnyNote());
+
+            // A stopped send stays quiet.
+            rig.midi.clear();
+            rig.block();
+            EXPECT_TRUE (rig.midi.isEmpty());
+        }
 }
 
 TEST (SendingCommands, TransportSendEndsThroughThePoll)
