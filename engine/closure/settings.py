@@ -3,6 +3,7 @@
 import math
 
 from .diagnostics import Diagnostics
+from .players import DEFAULT_PLAYERS, OTHER_INSTRUMENT, PLAYERS
 
 NUMBER, CHOICE, TOGGLE, MODES, WHOLE = "number", "choice", "toggle", "modes", "whole"
 
@@ -21,7 +22,8 @@ class Control:
 
 # Shares and amounts run 0..1, rates and onsets are ratios of the instrument's
 # own, times are in milliseconds, distances in semitones, variance in velocity
-# steps. The defaults are those of the default player on the default instrument.
+# steps. The defaults are those of the default player on the default instrument;
+# every other player's values are given by how they differ from these.
 CONTROLS = (
     Control("pitch_gestures", NUMBER, 0.4),
     Control("bend_depth", MODES, None, 0.05, 1.0, (("Instrument", None), ("Shipped", "shipped"))),
@@ -85,10 +87,10 @@ def _number(value):
     return None
 
 
-def _in_range(control, value):
+def _in_range(control, value, fallback):
     number = _number(value)
     if number is None:
-        return control.default, False
+        return fallback, False
     clamped = min(max(number, control.lo), control.hi)
     if control.kind == WHOLE:
         whole = int(round(clamped))
@@ -96,8 +98,9 @@ def _in_range(control, value):
     return float(clamped), clamped == number
 
 
-def _coerce(control, value):
-    """Returns (value, ok); ok is False when the value had to be changed."""
+def _coerce(control, value, fallback):
+    """Returns (value, ok); ok is False when the value had to be changed, and
+    `fallback` stands for a value that cannot be read at all."""
     if control.kind == TOGGLE:
         if isinstance(value, bool):
             return value, True
@@ -105,7 +108,7 @@ def _coerce(control, value):
             return value != 0, True
         if isinstance(value, str) and value.strip().lower() in _SWITCH_TEXTS:
             return _SWITCH_TEXTS[value.strip().lower()], True
-        return control.default, False
+        return fallback, False
 
     if control.kind in (CHOICE, MODES):
         for option_id, option_value in control.options:
@@ -115,26 +118,28 @@ def _coerce(control, value):
                 return option_value, True
         textual = any(isinstance(v, str) for _, v in control.options if v is not None)
         if control.kind == CHOICE and textual:
-            return control.default, False
+            return fallback, False
         if control.kind == CHOICE:
             numbers = [v for _, v in control.options]
             control = Control(control.field, NUMBER, control.default, min(numbers), max(numbers))
-    return _in_range(control, value)
+    return _in_range(control, value, fallback)
 
 
 def resolve_settings(request, diagnostics: Diagnostics):
-    """Defaults, then the request's own seed and bend range, then the overrides."""
+    """The player's values on the instrument, then the request's own seed and
+    bend range, then the overrides."""
     values = {c.field: c.default for c in CONTROLS}
+    values.update(_player_values(request.instrument, request.player, diagnostics))
     values["seed"] = request.seed
     values["mpe_bend_range"] = request.mpe_bend_range
 
+    # Every value is read as an override is, so that a player's value and the
+    # same value set as an override play alike.
     explicit = []
     for control in CONTROLS:
-        base = control.field in ("seed", "mpe_bend_range")
-        if control.field not in request.overrides and not base:
-            continue
-        raw = request.overrides.get(control.field, values[control.field])
-        value, ok = _coerce(control, raw)
+        fallback = values[control.field]
+        raw = request.overrides.get(control.field, fallback)
+        value, ok = _coerce(control, raw, fallback)
         values[control.field] = value
         if control.field in request.overrides:
             explicit.append(control.field)
@@ -142,6 +147,23 @@ def resolve_settings(request, diagnostics: Diagnostics):
             diagnostics.add("clamped", "%s: %s is outside what the engine takes; %s is used"
                             % (control.field, _shown(raw), _shown(value)), control.field)
     return Settings(values, explicit)
+
+
+def _player_values(instrument, player, diagnostics):
+    """The player's values on the instrument where the instrument offers it;
+    else those of the instrument's default player, with a remark."""
+    offered = PLAYERS.get(instrument)
+    if offered is not None and player in offered:
+        return offered[player]
+    known = instrument if offered is not None else OTHER_INSTRUMENT
+    default = DEFAULT_PLAYERS[known]
+    instead = default if known == instrument else "%s of %s" % (default, known)
+    if any(player in players for players in PLAYERS.values()):
+        diagnostics.add("custom_player_instrument", "%s has no player %s; %s plays instead"
+                        % (_shown(instrument), _shown(player), instead))
+    else:
+        diagnostics.add("custom_player", "no player %s is known; %s plays instead" % (_shown(player), instead))
+    return PLAYERS[known][default]
 
 
 def _shown(value):

@@ -5,6 +5,8 @@ import os
 import struct
 import tempfile
 
+from closure.players import DEFAULT_PLAYERS
+
 
 def vlq(n):
     out = [n & 0x7F]
@@ -71,8 +73,10 @@ class TempFiles:
 
 
 def envelope(midi_path, output="standard", instrument="synth_lead", overrides=None, **request):
+    """The request as the processor writes it; the player is the instrument's default one unless named."""
     body = {"bend_rate": 100.0, "fuse_arrivals": False, "instrument": instrument, "mpe_bend_range": 48,
-            "output": output, "overrides": overrides or {}, "player": "fusion_lead", "seed": 0,
+            "output": output, "overrides": overrides or {},
+            "player": DEFAULT_PLAYERS.get(instrument, "fusion_lead"), "seed": 0,
             "tempo": None, "track": 0, "vibrato_target": None}
     body.update(request)
     return json.dumps({"midi_path": midi_path, "op": "perform", "protocol_version": 1, "request": body,

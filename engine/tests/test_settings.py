@@ -5,17 +5,19 @@ import unittest
 from closure.diagnostics import Diagnostics
 from closure.envelope import Request
 from closure.instruments import playing
+from closure.players import DEFAULT_PLAYERS
 from closure.settings import CHOICE, FIELDS, MODES, NUMBER, TOGGLE, resolve_settings
 
 MANIFEST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "processor", "ui_manifest.json")
 DEFAULT_SELECTION = "fusion_lead|synth_lead"
 
 
-def resolve(overrides, instrument="synth_lead"):
-    """(settings, played amounts, diagnostic kinds) for one set of overrides."""
+def resolve(overrides, instrument="synth_lead", player=None):
+    """(settings, played amounts, diagnostic kinds) for one set of overrides,
+    by default on the instrument's default player."""
     diagnostics = Diagnostics()
-    request = Request(midi_path="x.mid", instrument=instrument, output="mpe", player="fusion_lead",
-                      overrides=overrides)
+    request = Request(midi_path="x.mid", instrument=instrument, output="mpe",
+                      player=player or DEFAULT_PLAYERS[instrument], overrides=overrides)
     settings = resolve_settings(request, diagnostics)
     return settings, playing(settings, instrument), [d["kind"] for d in diagnostics.entries]
 
@@ -37,7 +39,8 @@ class Mappings(unittest.TestCase):
             ("synth_lead", {"vibrato": 0.0}, "vibrato_depth", 0.0),
             ("trumpet", {"pressure_attack": 1000}, "pressure_attack_ms", 60.0),
             ("trumpet", {"pressure_envelope": "custom", "pressure_attack": 1000}, "pressure_attack_ms", 1000.0),
-            ("trumpet", {"pressure_envelope": "custom"}, "pressure_decay_ms", 240.0),
+            # Big band's own decay.
+            ("trumpet", {"pressure_envelope": "custom"}, "pressure_decay_ms", 280.0),
             ("synth_lead", {"expression": "high"}, "expression", 0.9),
             ("synth_lead", {"slides": "0.5"}, "slides", 0.5),
             ("synth_lead", {"velocity_variance": 64}, "velocity_variance", 64.0),
@@ -120,7 +123,8 @@ class AgainstTheManifest(unittest.TestCase):
     def test_every_style_default_is_accepted(self):
         for pair, row in self.manifest["effective"].items():
             with self.subTest(pair):
-                self.assertEqual(resolve(dict(row), pair.split("|")[1])[2], [])
+                player, instrument = pair.split("|")
+                self.assertEqual(resolve(dict(row), instrument, player)[2], [])
 
     def test_absent_values_are_those_of_the_default_selection(self):
         settings, _, _ = resolve({})
