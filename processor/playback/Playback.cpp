@@ -114,6 +114,22 @@ void Player::releaseHeldNotes (juce::MidiBuffer& midi) noexcept
     touchedChannels = 0;
 }
 
+// Ardour runs the processors after this one twice over the block in which its loop wraps when it
+// reports positions ahead of its transport (an output latency), each run over all of the block's
+// MIDI: a note struck there reaches them as two note-ons. Such a note is let go once more, so
+// that no count of note-ons is left above its note-offs; elsewhere that note-off finds nothing.
+void Player::releaseAtStop (juce::MidiBuffer& midi) noexcept
+{
+    for (int ch = 0; ch < 16; ++ch)
+    {
+        const auto twice = heldNotes[(size_t) ch] & struckLastBlock[(size_t) ch];
+        for (int note = 0; twice.any() && note < 128; ++note)
+            if (twice[(size_t) note])
+                addMessage (midi, 0, (std::uint8_t) (0x80 | ch), (std::uint8_t) note, 0);
+    }
+    releaseHeldNotes (midi);
+}
+
 void Player::finish (PlaybackLink& link, int code) noexcept
 {
     phase = finished;
@@ -253,7 +269,7 @@ bool Player::runSendMachine (PlaybackLink& link, const BlockContext& context, st
     {
         if (phase == sending)
         {
-            releaseHeldNotes (midi);
+            releaseAtStop (midi);
             finish (link, sendStoppedByTransport);
         }
         else
@@ -303,7 +319,7 @@ bool Player::runSendMachine (PlaybackLink& link, const BlockContext& context, st
     const bool tempoMoved = std::abs (host.bpm - queuedBpm) > tempoTolerance;
     if (stopped || jumped || tempoMoved)
     {
-        releaseHeldNotes (midi);
+        releaseAtStop (midi);
         finish (link, stopped ? sendStoppedByTransport : jumped ? sendStoppedPlayheadJumped : sendStoppedTempoChanged);
         return false;
     }
@@ -452,6 +468,9 @@ void Player::eventPass (const zn3::Schedule& source, std::int64_t position, int 
                         bool modulate, double modOffset, juce::MidiBuffer& midi) noexcept
 {
     const auto end = position + numSamples;
+    if (numSamples > 0)
+        for (auto& ch : struckLastBlock)
+            ch.reset();
     auto i = cursorIndex;
     for (; i < source.events.size(); ++i)
     {
@@ -496,7 +515,10 @@ void Player::eventPass (const zn3::Schedule& source, std::int64_t position, int 
             followPedal ((int) ch, data2 (e));
 
         if (isNoteOn (e))
+        {
             heldNotes[ch].set ((size_t) data1 (e));
+            struckLastBlock[ch].set ((size_t) data1 (e));
+        }
         else if (isNoteOff (e))
         {
             heldNotes[ch].reset ((size_t) data1 (e));

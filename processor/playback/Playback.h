@@ -84,6 +84,7 @@ private:
     void liftPedal (juce::MidiBuffer& midi, int channel) noexcept;
     void followPedal (int channel, int value) noexcept;
     bool leavesSomethingSounding() const noexcept { return holdsAnyNote() || pedalsDown != 0; }
+    void releaseAtStop (juce::MidiBuffer& midi) noexcept;
     bool runSendMachine (PlaybackLink& link, const BlockContext& context, std::int64_t& position, juce::MidiBuffer& midi) noexcept;
     void finish (PlaybackLink& link, int code) noexcept;
     void chase (const zn3::Schedule& source, std::int64_t position, double sampleRate, juce::MidiBuffer& midi) noexcept;
@@ -99,6 +100,8 @@ private:
     bool endReleasePending = false;
 
     std::array<std::bitset<128>, 16> heldNotes {};
+    // Notes struck by the last block that played.
+    std::array<std::bitset<128>, 16> struckLastBlock {};
     std::uint16_t touchedChannels = 0;
     // Channels where playback put the sustain pedal down and has not lifted it.
     std::uint16_t pedalsDown = 0;

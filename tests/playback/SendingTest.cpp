@@ -8,6 +8,7 @@
 #include <array>
 #include <bitset>
 #include <cmath>
+#include <map>
 #include <ostream>
 
 namespace
@@ -436,6 +437,96 @@ TEST (SendingCommands, OnPlaySendsThroughARoundedPlayheadAndStopsWhereItMoves)
                                       + juce::String (n) + " samples, " + (fromQueue ? "rolled from the queue" : "rolled from 0"));
                         sendOnPlay (report, move, bpm, n, fromQueue);
                     }
+}
+
+namespace
+{
+    // A loop in Ardour's GUI, as it drives a plug-in there: its Dummy backend's output latency has
+    // it report positions 272 samples ahead of the transport that it loops by. The cycle in which
+    // the transport wraps is split at the transport's loop end, so the plug-in's last block before
+    // the wrap runs 272 samples past the loop end it reports, and Ardour runs a processor after the
+    // plug-in (a Lua MIDI counter, and its own note tracker) twice over that block, each time over
+    // all of the block's MIDI. Returns the note-ons minus the note-offs that processor counts, per
+    // note, after a send that the loop stops.
+    struct ArdourLoop { const char* name; bool framesOnly; double bpm; double struckAt; };
+
+    std::map<int, int> notesLeftOnAfterArdoursLoop (const ArdourLoop& loop, juce::String& status)
+    {
+        constexpr int cycle = 1024, latency = 272;
+        constexpr std::int64_t loopEnd = 480000; // 10 s
+        ProcessorRig rig;
+        rig.head.bpm = loop.bpm;
+        auto performance = std::make_unique<zn3::Schedule>();
+        performance->events = { event (1.0, { 0x90, 48, 100 }), event (1.2, { 0x80, 48, 0 }),
+                                event (9.9, { 0x90, 60, 100 }), event (loop.struckAt, { 0x90, 64, 100 }),
+                                event (10.3, { 0x80, 60, 0 }), event (loop.struckAt + 0.4, { 0x80, 64, 0 }) };
+        rig.install (std::move (performance));
+        rig.processor.prepareToPlay (48000.0, cycle);
+        rig.processor.sendOnPlay = true;
+
+        auto hostAt = [&] (bool playing, std::int64_t sample)
+        {
+            rig.head.playing = playing;
+            rig.head.hasPosition = ! loop.framesOnly;
+            rig.head.samples = loop.framesOnly ? sample : -1;
+            // A VST3 gets whole 1/1920 quarter notes.
+            rig.head.ppq = std::round ((double) sample * loop.bpm * 1920.0 / (60.0 * 48000.0)) / 1920.0;
+        };
+        std::map<int, int> left;
+        auto run = [&] (std::int64_t reported, int n, int countedTimes)
+        {
+            hostAt (true, reported);
+            rig.midi.clear();
+            rig.block (n);
+            for (const auto m : rig.midi)
+                if (m.numBytes == 3 && (m.data[0] & 0xe0) == 0x80)
+                    left[(m.data[0] & 15) * 128 + m.data[1]] += ((m.data[0] & 0xf0) == 0x90 && m.data[2] > 0 ? 1 : -1) * countedTimes;
+            rig.processor.pollSendState();
+        };
+
+        hostAt (false, latency);
+        rig.block (cycle);
+        EXPECT_EQ (rig.processor.sendNow(), "");
+        rig.block (cycle);
+
+        // The transport rolls from 0 and wraps at the loop end, in the middle of a cycle.
+        std::int64_t transport = 0;
+        for (int c = 0; c < 600 && rig.processor.transportWait.load(); ++c, transport += cycle)
+        {
+            if (transport < loopEnd && transport + cycle > loopEnd)
+            {
+                const auto before = (int) (loopEnd - transport);
+                run (transport + latency, before, 2);
+                run (latency, cycle - before, 1);
+                transport = before - cycle;
+            }
+            else
+                run (transport + latency, cycle, 1);
+        }
+        status = rig.processor.sendStatusText();
+        EXPECT_FALSE (rig.processor.player.holdsAnyNote());
+        for (auto it = left.begin(); it != left.end();)
+            it = it->second == 0 ? left.erase (it) : std::next (it);
+        return left;
+    }
+}
+
+// Wherever the host wraps its loop and whatever it runs twice there, a stopped send leaves every
+// note it struck let go.
+TEST (SendingCommands, ALoopThatStopsASendLeavesNoNoteOn)
+{
+    const ArdourLoop loops[] { { "VST3, 120 BPM, struck in the wrapping block", false, 120.0, 9.986 },
+                               { "VST3, 140 BPM, struck past the reported loop end", false, 140.0, 9.998 },
+                               { "LV2 frames, 120 BPM, struck past the reported loop end", true, 120.0, 9.998 },
+                               { "LV2 frames, 140 BPM, struck in the wrapping block", true, 140.0, 9.986 },
+                               { "VST3, 120 BPM, struck before the wrapping block", false, 120.0, 9.95 } };
+    for (const auto& loop : loops)
+    {
+        SCOPED_TRACE (loop.name);
+        juce::String status;
+        EXPECT_EQ (notesLeftOnAfterArdoursLoop (loop, status), (std::map<int, int> {}));
+        EXPECT_EQ (status, "Stopped: the playhead jumped. Send Now to queue it again.");
+    }
 }
 
 TEST (SendingCommands, StopAndOutOfDateDuringATransportSend)
