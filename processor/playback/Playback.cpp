@@ -148,7 +148,9 @@ bool Player::process (PlaybackLink& link, const BlockContext& context, juce::Mid
 
     if (link.controllerResetRequest.exchange (false, std::memory_order_acq_rel))
     {
-        if (phase == sending)
+        // A stop that comes between the send's end and the release that end left pending still
+        // owes that release.
+        if (phase == sending || endReleasePending)
             releaseHeldNotes (midi);
         phase = idle;
         endReleasePending = false;

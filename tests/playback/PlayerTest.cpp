@@ -310,6 +310,24 @@ TEST (PlaybackTransport, NormalEndReleasesNotesTheScheduleLeftSounding)
     EXPECT_FALSE (rig.player.holdsAnyNote());
 }
 
+TEST (PlaybackTransport, StopSendingRightAfterTheEndStillLetsItsNotesGo)
+{
+    SyncedRig rig (0.0, { event (0.0, { 0x90, 60, 100 }), event (0.001, { 0x90, 64, 100 }), event (0.002, { 0x80, 64, 0 }) });
+    ASSERT_EQ (rig.playFrom (0.0), 0);
+    ASSERT_EQ (rig.sendState.load(), 4);
+
+    // Stop Sending before the next block, so before the release the end left for it.
+    rig.armed = false;
+    rig.transportWait = false;
+    rig.controllerResetRequest = true;
+    rig.host (true, rig.quarterNotesPerBlock());
+    EXPECT_FALSE (rig.block());
+    EXPECT_THAT (bytesOf (rig), ElementsAre (Bytes { 0x80, 60, 0 }, resetsOf (0, 0), resetsOf (0, 1),
+                                             resetsOf (0, 2), resetsOf (0, 3), resetsOf (0, 4)));
+    EXPECT_FALSE (rig.player.holdsAnyNote());
+    EXPECT_EQ (rig.player.sendPhase(), 0);
+}
+
 TEST (PlaybackTransport, NormalEndLiftsAPedalTheScheduleLeftDown)
 {
     SyncedRig rig (0.0, { event (0.0, { 0xb0, 64, 127 }), event (0.0, { 0x90, 60, 100 }), event (0.001, { 0x80, 60, 0 }) });
