@@ -17,10 +17,6 @@ namespace
     class SharedRunLoopTest : public tw::test::Vst3TestHost
     {
     protected:
-        // JUCE in a plug-in leaves X errors on its own connection to the host's handler, and Xlib's default
-        // one ends the process (a bare display lacks atoms JUCE sets unchecked).
-        SharedRunLoopTest() : Vst3TestHost ([] (Display*, XErrorEvent*) { return 0; }) {}
-
         // The part of a host window at the screen's origin that the screen shows (the editor may be larger).
         std::pair<int, int> shownSize (const Vst3Instance& instance) const
         {

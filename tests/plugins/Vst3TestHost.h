@@ -20,6 +20,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -143,6 +144,25 @@ namespace tw::test
         return static_cast<Interface*> (obj);
     }
 
+    // Set while a test makes an error of the host's own on purpose.
+    inline Display* displayOwingAnError = nullptr;
+    inline int errorsOwed = 0;
+
+    // The host's X error handler ends the process, as GDK's does in Ardour and other GTK hosts.
+    inline int endTheHost (Display* display, XErrorEvent* error)
+    {
+        if (display == displayOwingAnError)
+        {
+            ++errorsOwed;
+            return 0;
+        }
+        char text[80] {};
+        XGetErrorText (display, error->error_code, text, sizeof (text) - 1);
+        std::fprintf (stderr, "The host received an X error: %s (request %d); it ends\n", text, error->request_code);
+        std::fflush (stderr);
+        std::_Exit (1);
+    }
+
     // One instance with its editor open in a window of the host's.
     struct Vst3Instance
     {
@@ -156,20 +176,17 @@ namespace tw::test
     };
 
     // Loads the build's bundle (or the one TW_VST3_BUNDLE names) and opens instances with their editors.
-    // The host's X error handler is the fixture's choice: the one in force while the module is loaded.
     class Vst3TestHost : public ::testing::Test
     {
     protected:
         static constexpr unsigned long backgroundPixel = 0xff00ff;
-
-        explicit Vst3TestHost (XErrorHandler hostErrorHandlerIn) : hostErrorHandler (hostErrorHandlerIn) {}
 
         void SetUp() override
         {
             display = XOpenDisplay (nullptr);
             if (display == nullptr)
                 GTEST_SKIP() << "no X display";
-            previousErrorHandler = XSetErrorHandler (hostErrorHandler);
+            previousErrorHandler = XSetErrorHandler (endTheHost);
 
             const char* named = std::getenv ("TW_VST3_BUNDLE");
             const std::string bundle = named != nullptr && *named != 0 ? named : TW_VST3_BUNDLE;
@@ -298,7 +315,6 @@ namespace tw::test
         std::vector<Vst3Instance> instances;
 
     private:
-        XErrorHandler hostErrorHandler;
         XErrorHandler previousErrorHandler = nullptr;
         void* module = nullptr;
         bool entered = false;
