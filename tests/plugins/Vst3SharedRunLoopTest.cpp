@@ -41,19 +41,6 @@ namespace
             return painted;
         }
 
-        // Serves the run loop until done holds; false when it did not within a generous bound.
-        bool serveUntil (const std::function<bool()>& done)
-        {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-            while (! done())
-            {
-                if (std::chrono::steady_clock::now() > end)
-                    return false;
-                loop.serveOnce();
-            }
-            return true;
-        }
-
         // Covers the editor with the host window's background colour and asks the editor's own window to
         // draw itself again, as the server does when a window over it goes away.
         void coverAndExpose (const Vst3Instance& instance)
