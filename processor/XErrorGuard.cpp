@@ -44,7 +44,7 @@ XErrorGuard::XErrorGuard()
 {
     if (! isLoadedAsPlugin())
         return;
-    // The plug-in's message thread made it already; without a display it holds none.
+    // Made here when the wrapper has not made it yet; without an X display it holds none.
     if (juce::XWindowSystem::getInstance()->getDisplay() == nullptr)
         return;
     // Kept for the removal: JUCE may have let go of its X symbols by then.

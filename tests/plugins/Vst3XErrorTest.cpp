@@ -97,7 +97,8 @@ namespace
             ASSERT_NE (second.view, nullptr);
             ASSERT_TRUE (serveUntil ([&] { return editorShown (second); }));
 
-            // A window manager's close: the host destroys the editor's window, and removes the view after.
+            // The host destroys the editor's window first and removes the view after, as a host may when
+            // the window manager closes that window.
             XDestroyWindow (display, second.window);
             second.window = 0;
             // Meanwhile a window beside the first editor moves (its chooser opening or closing).
