@@ -21,6 +21,7 @@
 #include "processor/Selection.h"
 #include "processor/playback/SendState.h"
 #include "processor/Workflow.h"
+#include "processor/XErrorGuard.h"
 #include "processor/exact/ExactPass.h"
 #include "editor/shell/MessageBoxes.h"
 
@@ -117,6 +118,8 @@ public:
 
     //==============================================================================
     // Members, in the order their initial values are set.
+    // First, so that it outlasts every X request the processor's editors and choosers make.
+    juce::SharedResourcePointer<tw::XErrorGuard> xErrorGuard;
     std::vector<CapturedEvent> captureBuffer;
     int captureCapacity = captureSlots;
     std::atomic<int> captureCount { 0 };
