@@ -2,6 +2,17 @@
 editors show them: a performance uses its player's values wherever the
 request's overrides set none."""
 
+# The piano's players share the keyboard's values and differ by touch and articulation (legato).
+_KEYBOARD = {"pitch_gestures": 0.0, "slides": 0.0, "vibrato": 0.0, "mpe_timbre": False, "timing_jitter": 8}
+_LIGHT = {"expression": 0.3, "velocity_variance": 10}
+_MEDIUM = {"velocity_variance": 14}
+_HEAVY = {"expression": 0.9, "velocity_variance": 20}
+
+
+def _piano(touch, legato):
+    return {**_KEYBOARD, **touch, "legato": legato}
+
+
 # Each instrument's players, its default player first, each by the values in
 # which it differs from the settings' defaults (those of the default player on
 # the default instrument). The engine's tests hold this table to the UI
@@ -67,24 +78,15 @@ PLAYERS = {
                       "mpe_timbre": False},
     },
     "piano": {
-        "neutral": {"pitch_gestures": 0.0, "slides": 0.0, "vibrato": 0.0, "legato": 0.6, "mpe_timbre": False,
-                    "velocity_variance": 14, "timing_jitter": 8},
-        "piano_light_legato": {"pitch_gestures": 0.0, "slides": 0.0, "vibrato": 0.0, "expression": 0.3,
-                               "legato": 0.9, "mpe_timbre": False, "velocity_variance": 10, "timing_jitter": 8},
-        "piano_light_natural": {"pitch_gestures": 0.0, "slides": 0.0, "vibrato": 0.0, "expression": 0.3,
-                                "legato": 0.6, "mpe_timbre": False, "velocity_variance": 10, "timing_jitter": 8},
-        "piano_light_staccato": {"pitch_gestures": 0.0, "slides": 0.0, "vibrato": 0.0, "expression": 0.3,
-                                 "legato": 0.3, "mpe_timbre": False, "velocity_variance": 10, "timing_jitter": 8},
-        "piano_legato": {"pitch_gestures": 0.0, "slides": 0.0, "vibrato": 0.0, "legato": 0.9, "mpe_timbre": False,
-                         "velocity_variance": 14, "timing_jitter": 8},
-        "piano_staccato": {"pitch_gestures": 0.0, "slides": 0.0, "vibrato": 0.0, "legato": 0.3,
-                           "mpe_timbre": False, "velocity_variance": 14, "timing_jitter": 8},
-        "piano_heavy_legato": {"pitch_gestures": 0.0, "slides": 0.0, "vibrato": 0.0, "expression": 0.9,
-                               "legato": 0.9, "mpe_timbre": False, "velocity_variance": 20, "timing_jitter": 8},
-        "piano_heavy_natural": {"pitch_gestures": 0.0, "slides": 0.0, "vibrato": 0.0, "expression": 0.9,
-                                "legato": 0.6, "mpe_timbre": False, "velocity_variance": 20, "timing_jitter": 8},
-        "piano_heavy_staccato": {"pitch_gestures": 0.0, "slides": 0.0, "vibrato": 0.0, "expression": 0.9,
-                                 "legato": 0.3, "mpe_timbre": False, "velocity_variance": 20, "timing_jitter": 8},
+        "neutral": _piano(_MEDIUM, 0.6),
+        "piano_light_legato": _piano(_LIGHT, 0.9),
+        "piano_light_natural": _piano(_LIGHT, 0.6),
+        "piano_light_staccato": _piano(_LIGHT, 0.3),
+        "piano_legato": _piano(_MEDIUM, 0.9),
+        "piano_staccato": _piano(_MEDIUM, 0.3),
+        "piano_heavy_legato": _piano(_HEAVY, 0.9),
+        "piano_heavy_natural": _piano(_HEAVY, 0.6),
+        "piano_heavy_staccato": _piano(_HEAVY, 0.3),
     },
 }
 DEFAULT_PLAYERS = {instrument: next(iter(players)) for instrument, players in PLAYERS.items()}
