@@ -11,6 +11,7 @@ EXPRESSION_DIP = 0.45   # how far CC11 falls at the edges of a phrase at express
 TIMBRE_CENTRE = 64
 TIMBRE_BLOOM = 16    # CC74 steps the attack brightens by
 TIMBRE_SHIFT = 47    # CC74 steps the level moves at an amount of 1
+TIMBRE_SILENT = 0.005   # an amount this close to 0 is the editors' 0.00: no CC74 at all
 
 
 def arch_value(expression, x):
@@ -102,6 +103,11 @@ def emit_pressure(events, note, expression, attack_ms, decay_ms):
     shape = (peak * 0.3, peak, peak * 0.65, attack_ms / 1000.0, decay_ms / 1000.0)
     return _emit_envelope(events, note.start, note.owner_end, shape,
                           events.bodies_of(0xD0 | note.channel, None, "pressure"), 0)
+
+
+def timbre_audible(amount):
+    """Whether the amount moves CC74 at all; at 0 not even the attack brightens."""
+    return abs(amount) >= TIMBRE_SILENT
 
 
 def timbre_shape(amount):

@@ -68,7 +68,7 @@ def _perform(request):
         "request_id": request.request_id,
         "seed": settings.seed,
     }
-    return result.times, result.bodies, capture, provenance, diagnostics.entries, result.timbre_sent
+    return result.times, result.bodies, capture, provenance, diagnostics.entries, result.timbre_modulable
 
 
 def _describe(source, request):

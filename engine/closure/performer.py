@@ -6,7 +6,7 @@ from _operator import attrgetter   # operator's C half, without loading the modu
 from _random import Random
 
 from . import plan as planning
-from .contours import emit_expression, emit_pressure, emit_timbre, phrases
+from .contours import emit_expression, emit_pressure, emit_timbre, phrases, timbre_audible
 from .events import BEND_CENTRE, RELEASE, SETUP, EventList
 from .gestures import choose_gesture, emit_bends
 from .instruments import PITCH_CAPABILITIES, Playing, capabilities_of, playing
@@ -18,9 +18,14 @@ PEDAL_DOWN = 64
 
 KEYBOARD_INSTRUMENTS = ("piano",)
 
-# Settings that a keyboard performance leaves out.
+# Settings that a keyboard performance leaves out: remarked when they ask for something.
 KEYBOARD_SUPPRESSED = ("pitch_gestures", "slides", "vibrato", "fret_slides", "effect_slides", "fall_off",
                        "pressure_envelope", "mpe_timbre", "use_cc11", "allow_grace_notes")
+# Settings a keyboard performance never reads, remarked at any value: the piano's touch and
+# articulation come from its style, through the exact pass.
+KEYBOARD_UNREAD = ("expression", "legato")
+# The controls of timbre: set by hand while the amount is 0, they get a remark that nothing is sent.
+TIMBRE_CONTROLS = ("mpe_timbre", "mpe_timbre_amount", "mpe_timbre_attack", "mpe_timbre_decay")
 
 
 class Context:
@@ -34,13 +39,14 @@ class Context:
 
 
 class Performance:
-    __slots__ = ("times", "bodies", "first_note_seconds", "timbre_sent")
+    __slots__ = ("times", "bodies", "first_note_seconds", "timbre_modulable")
 
-    def __init__(self, times, bodies, first_note_seconds, timbre_sent):
+    def __init__(self, times, bodies, first_note_seconds, timbre_modulable):
         self.times = times      # the events in play order: their times
         self.bodies = bodies    # and their bytes and kinds as reply text
         self.first_note_seconds = first_note_seconds
-        self.timbre_sent = timbre_sent
+        # The host's timbre modulation may move this performance's CC74, even where it sends none itself.
+        self.timbre_modulable = timbre_modulable
 
 
 def perform(source, request, settings, diagnostics):
@@ -77,7 +83,7 @@ def perform(source, request, settings, diagnostics):
         _setup(events, mpe, bend_range, not PITCH_CAPABILITIES.isdisjoint(can))
     events.notes(notes)
 
-    timbre_sent = False
+    timbre = mpe and settings.mpe_timbre and "timbre" in can
     if keyboard:
         _keyboard_pedal(events, source.pedals, first, notes, mpe)
         _remark_keyboard(settings, diagnostics)
@@ -88,10 +94,10 @@ def perform(source, request, settings, diagnostics):
         if settings.vibrato <= 0 or "vibrato" not in can:
             depth = 0.0
         ctx = Context(bend_range, can, depth, play)
-        timbre_sent = _expressive(events, notes, settings, ctx, mpe, request.bend_rate, rng, diagnostics)
-        _remark_settings(request, settings, ctx, mpe, diagnostics)
+        _expressive(events, notes, settings, ctx, mpe, timbre, request.bend_rate, rng, diagnostics)
+        _remark_settings(request, settings, ctx, mpe, timbre, diagnostics)
 
-    return Performance(*events.in_play_order(), first, timbre_sent)
+    return Performance(*events.in_play_order(), first, timbre)
 
 
 def _setup(events, mpe, bend_range, bends):
@@ -133,14 +139,13 @@ def _keyboard_pedal(events, pedals, first, notes, mpe):
         events.controller(max(map(attrgetter("end"), notes)), SETUP, channel, 64, 0, "sustain")
 
 
-def _expressive(events, notes, s, ctx, mpe, bend_rate, rng, diagnostics):
+def _expressive(events, notes, s, ctx, mpe, timbre, bend_rate, rng, diagnostics):
     step = 1.0 / min(max(bend_rate, 10.0), 500.0)
     cc11 = s.use_cc11 and s.expression > 0
     pressure = "pressure" in ctx.can
-    timbre = mpe and s.mpe_timbre and "timbre" in ctx.can
+    sends_timbre = timbre and timbre_audible(s.mpe_timbre_amount)
     vibrato_notes = 0
     pressure_notes = 0
-    timbre_notes = 0
 
     if cc11 and not mpe:
         for start, end in phrases(notes, planning.PHRASE_GAP):
@@ -160,8 +165,8 @@ def _expressive(events, notes, s, ctx, mpe, bend_rate, rng, diagnostics):
                                                 ctx.play.pressure_decay_ms)
         if mpe and cc11:
             emit_expression(events, n.channel, n.start, n.end, s.expression)
-        if timbre:
-            timbre_notes += emit_timbre(events, n, s.mpe_timbre_amount, s.mpe_timbre_attack, s.mpe_timbre_decay)
+        if sends_timbre:
+            emit_timbre(events, n, s.mpe_timbre_amount, s.mpe_timbre_attack, s.mpe_timbre_decay)
 
     # In standard mode only single-line notes carry gestures.
     eligible = [n for n in notes if not n.grace and (mpe or n.solo)]
@@ -179,10 +184,9 @@ def _expressive(events, notes, s, ctx, mpe, bend_rate, rng, diagnostics):
         diagnostics.add("pressure_lane_absent",
                         "no note could carry a pressure contour: in standard mode only single-line notes do",
                         "pressure_envelope")
-    return timbre_notes > 0
 
 
-def _remark_settings(request, s, ctx, mpe, diagnostics):
+def _remark_settings(request, s, ctx, mpe, timbre, diagnostics):
     chosen = s.explicit
     if s.pitch_gestures <= 0:
         if s.fall_off > 0 and "fall_off" in chosen:
@@ -202,6 +206,8 @@ def _remark_settings(request, s, ctx, mpe, diagnostics):
                         % (s.fall_off_semitones, ctx.bend_range), "fall_off_semitones")
     if not mpe and s.mpe_timbre and "mpe_timbre" in chosen:
         diagnostics.add("timbre_needs_mpe", "timbre modulation needs the MPE output mode", "mpe_timbre")
+    if timbre and not timbre_audible(s.mpe_timbre_amount) and not chosen.isdisjoint(TIMBRE_CONTROLS):
+        diagnostics.add("timbre_amount_zero", "timbre is on with an amount of 0: no CC74 is sent", "mpe_timbre_amount")
     if request.vibrato_target is not None:
         diagnostics.add("vibrato_target_override",
                         "the request sets the vibrato depth to %g semitones" % request.vibrato_target)
@@ -218,8 +224,8 @@ def _remark_voices(stolen, left_out, diagnostics):
 
 
 def _remark_keyboard(s, diagnostics):
-    for control in KEYBOARD_SUPPRESSED:
-        if control in s.explicit and _active(getattr(s, control)):
+    for control in KEYBOARD_SUPPRESSED + KEYBOARD_UNREAD:
+        if control in s.explicit and (control in KEYBOARD_UNREAD or _active(getattr(s, control))):
             diagnostics.add("suppressed", "%s does not apply to a keyboard performance" % control, control)
 
 

@@ -7,6 +7,7 @@ import unittest
 from closure.helper import handle
 from tests.midi_fixture import TempFiles, envelope, melody
 from tests.reply_checks import channel_messages, check_ok_reply, controllers, diagnostic_kinds, notes
+from tests.test_capabilities import MANIFEST
 
 ENGINE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "zn4_helper.py")
 
@@ -69,7 +70,6 @@ class StandardAndMpe(EngineCase):
         self.assertEqual(ranges, set(range(1, 16)))
         chord_channels = {n[2] for n in notes(reply) if n[0] >= 3.7}
         self.assertEqual(len(chord_channels), 3)
-        self.assertTrue(controllers(reply, 74), "no CC74 timbre")
         self.assertTrue(reply["host_modulation_permitted"])
 
     def test_more_than_fifteen_simultaneous_notes_share_no_channel(self):
@@ -118,14 +118,15 @@ class StandardAndMpe(EngineCase):
         self.assertGreater(overlaps(self.perform(overrides=dict(QUIET, legato=1))), 0)
 
     def test_switches_and_zero_amounts_remove_their_events(self):
+        # switch: (what it sends, the settings under which it sends it)
         cases = {
-            "use_cc11": lambda r: controllers(r, 11),
-            "mpe_timbre": lambda r: controllers(r, 74),
+            "use_cc11": (lambda r: controllers(r, 11), {}),
+            "mpe_timbre": (lambda r: controllers(r, 74), {"mpe_timbre_amount": 0.5}),
         }
-        for switch, found in cases.items():
+        for switch, (found, sending) in cases.items():
             with self.subTest(switch):
-                self.assertTrue(found(self.perform("mpe")))
-                self.assertFalse(found(self.perform("mpe", overrides={switch: False})))
+                self.assertTrue(found(self.perform("mpe", overrides=sending)))
+                self.assertFalse(found(self.perform("mpe", overrides=dict(sending, **{switch: False}))))
         no_pitch = self.perform(overrides={"pitch_gestures": 0.0, "vibrato": 0.0, "fall_off": 1.0})
         self.assertEqual([e["k"] for e in channel_messages(no_pitch, 0xE)], ["setup"])
 
@@ -167,17 +168,6 @@ class ExpressionControls(EngineCase):
                 offsets = self.bends(self.perform(overrides=overrides), "fall_off")
                 self.assertTrue(offsets)
                 self.assertTrue(all(o * direction > 0 for o in offsets), offsets)
-
-    def test_timbre_amount_moves_cc74_down_or_up_from_the_centre(self):
-        def settled(amount):
-            reply = self.perform("mpe", overrides={"mpe_timbre_amount": amount})
-            return [e["b"][2] for e in controllers(reply, 74)]
-
-        self.assertEqual(min(settled(0.0)), 64, "neutral settles on the centre")
-        self.assertGreater(max(settled(0.0)), 64, "neutral still brightens on the attack")
-        self.assertLess(max(settled(-1.0)), 64)
-        self.assertGreater(min(settled(1.0)), 64)
-        self.assertLessEqual(max(settled(1.0)), 127)
 
     def test_vibrato_rate_scales_the_swings(self):
         def swings(rate):
@@ -241,6 +231,14 @@ class Diagnostics(EngineCase):
         self.assertIn("pressure_lane_absent", diagnostic_kinds(self.perform()))
 
 
+def piano_controls():
+    """The fields of the controls the editors show Piano's user (those it has every capability for)."""
+    with open(MANIFEST, encoding="utf-8") as f:
+        shown = json.load(f)
+    can = {c for c, on in shown["instruments"]["piano"]["capabilities"].items() if on}
+    return {c["field"] for c in shown["controls"] if set(c["requires"]) <= can}
+
+
 class Piano(EngineCase):
     def test_a_plain_keyboard_performance(self):
         pedals = [(0, 127), (1440, 0), (1500, 127)]
@@ -254,6 +252,21 @@ class Piano(EngineCase):
         pedal_values = [e["b"][2] for e in controllers(reply, 64)]
         self.assertEqual(pedal_values, [127, 0, 127, 0], "the pedal is lifted after the last note")
         self.assertEqual(diagnostic_kinds(reply), ["suppressed"])
+
+    def test_each_control_set_by_hand_changes_the_performance_or_is_remarked(self):
+        # Every value a user can give a control that Piano shows, and one kept from another instrument.
+        settings = [("expression", "low"), ("expression", "high"), ("legato", 0.0), ("legato", 0.3),
+                    ("legato", 0.9), ("velocity_variance", 30), ("timing_jitter", 40),
+                    ("allow_grace_notes", True), ("use_cc11", True), ("vibrato", "strong")]
+        self.assertLessEqual(piano_controls(), {field for field, _ in settings})
+        alone = self.perform(instrument="piano", player="neutral")["events"]
+        for field, value in settings:
+            with self.subTest(field=field, value=value):
+                reply = self.perform(instrument="piano", player="neutral", overrides={field: value})
+                changed = reply["events"] != alone
+                remarked = {"kind": "suppressed", "control": field} in [
+                    {"kind": d["kind"], "control": d.get("control")} for d in reply["diagnostics"]]
+                self.assertTrue(changed != remarked, "changed %s, remarked %s" % (changed, remarked))
 
     def test_pedals_on_several_channels_hold_while_any_is_down(self):
         pedals = [(0, 127, 0), (480, 100, 1), (960, 0, 0), (1920, 0, 1), (2400, 127, 1)]

@@ -96,6 +96,12 @@ TEST (ConsoleEndToEnd, PerformFromTheConsoleFillsTheLanes)
     EXPECT_FALSE (native->model.curves[0].empty()) << "velocity points";
     EXPECT_FALSE (native->model.roll.performedNotes.empty());
 
+    // The style's Timbre Amount is 0: the engine sends no CC74, and the timbre lane says so.
+    const auto& timbre = native->model.lanes[4];
+    ASSERT_EQ (juce::String (timbre.id), "timbre");
+    EXPECT_EQ (timbre.state, LaneState::empty);
+    EXPECT_EQ (timbre.reason, "Amount 0.00: no CC74 emitted");
+
     // A Record pressed by mistake in the program with no MIDI input open, stopped with nothing played:
     // the alert says why the take is empty, then that it was, and the performance and its lanes stay.
     processor.noMidiInput = true;
