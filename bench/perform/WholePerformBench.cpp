@@ -1,6 +1,8 @@
 #include "DenseFixture.h"
+#include "bench/InTurns.h"
 #include "processor/perform/Envelope.h"
 #include "processor/perform/HelperProcess.h"
+#include "processor/perform/HelperReply.h"
 #include "processor/Zn4RecordProcessor.h"
 #include "tests/PerformAndWait.h"
 
@@ -9,7 +11,8 @@
 #include <chrono>
 
 // Whole Performs of a dense piano part through the bundle's own launcher and engine, and the
-// engine alone on the same request, in the three ways a part is performed.
+// engine alone on the same request, in the three ways a part is performed; and a whole MPE Perform
+// against juce::JSON::parse of its reply.
 namespace
 {
 const juce::File contents (TW_BUNDLE_CONTENTS);
@@ -118,5 +121,37 @@ void BM_EngineAloneDense (benchmark::State& state)
     state.counters["helper_peak_mb"] = helperPeakMegabytes (launcher, envelopeFile);
 }
 BENCHMARK (BM_EngineAloneDense)->DenseRange (0, 2)->Unit (benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime (1.0)->Repetitions (3)->ReportAggregatesOnly();
+
+// A whole MPE Perform with the default settings against juce::JSON::parse of the reply it reads,
+// taken in turns: what the performance's size costs the user, measured by the plainest reading of it.
+void BM_WholePerformAgainstJsonParse (benchmark::State& state)
+{
+    const auto& way = ways[1];
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    const tw::bench::DenseFixture source;
+
+    const auto envelope = tw::buildEnvelope (source.file().getFullPathName(), selectionFor (way), way.midiMode);
+    const juce::TemporaryFile request (".json");
+    request.getFile().replaceWithText (envelope.text, false, false, nullptr);
+    tw::HelperProcess helper;
+    if (! helper.start ({ contents.getChildFile ("Helpers/BrisvaleZn4Launcher").getFullPathName(), request.getFile().getFullPathName() }))
+        return state.SkipWithError ("the launcher could not be started");
+    const auto reply = helper.readAllAndWait (600000, tw::largestReplyBytes).output;
+    const auto text = juce::String::fromUTF8 (reply.data(), (int) reply.size());
+
+    Zn4RecordProcessor processor (contents);
+    if (processor.importSource (source.file()).isNotEmpty())
+        return state.SkipWithError ("the source could not be imported");
+    *processor.selection = selectionFor (way);
+    if (const auto error = performAndWait (processor, way); error.isNotEmpty())
+        return state.SkipWithError (error.toRawUTF8());
+
+    tw::bench::timeInTurns (state, 1,
+                            tw::bench::Side { "json_parse_ms", [&] { benchmark::DoNotOptimize (juce::JSON::parse (text)); } },
+                            tw::bench::Side { "perform_ms", [&] { benchmark::DoNotOptimize (performAndWait (processor, way)); } });
+    state.counters["events"] = processor.lastRun.eventCount;
+    state.counters["reply_mb"] = (double) reply.size() / 1.0e6;
+}
+BENCHMARK (BM_WholePerformAgainstJsonParse)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5)->Repetitions (3);
 
 } // namespace
