@@ -26,6 +26,26 @@ KEYBOARD_SUPPRESSED = ("pitch_gestures", "slides", "vibrato", "fret_slides", "ef
 KEYBOARD_UNREAD = ("expression", "legato")
 # The controls of timbre: set by hand while the amount is 0, they get a remark that nothing is sent.
 TIMBRE_CONTROLS = ("mpe_timbre", "mpe_timbre_amount", "mpe_timbre_attack", "mpe_timbre_decay")
+# Controls that only shape what another one makes: set by hand while that one makes nothing, they are
+# left out, and said so. Each row: the controls, why they do nothing, and whether that holds for
+# (settings, context, mpe). A control whose capability the instrument lacks is dimmed by the editors,
+# which say why, and gets no remark here.
+GATED = (
+    (("vibrato_rate", "vibrato_onset", "vibrato_min_ms"), "there is no vibrato",
+     lambda s, ctx, mpe: ctx.vibrato_depth <= 0),
+    (("bend_depth", "slides", "effect_slide_amount", "effect_slide_semitones", "fall_off_semitones"),
+     "pitch gestures are at 0", lambda s, ctx, mpe: s.pitch_gestures <= 0),
+    (("fall_off_semitones",), "fall off is at 0", lambda s, ctx, mpe: s.fall_off <= 0),
+    (("mpe_timbre_amount", "mpe_timbre_attack", "mpe_timbre_decay"), "timbre is off",
+     lambda s, ctx, mpe: mpe and not s.mpe_timbre),
+    (("expression",), "use CC11 is off and the instrument plays no pressure",
+     lambda s, ctx, mpe: not s.use_cc11 and "pressure" not in ctx.can),
+)
+# The capability each gated control needs, as the editors have it (the engine's tests hold it to them).
+GATED_NEEDS = {"vibrato_rate": "vibrato", "vibrato_onset": "vibrato", "vibrato_min_ms": "vibrato", "bend_depth": "bend",
+               "slides": "bend", "effect_slide_amount": "effect_slides", "effect_slide_semitones": "effect_slides",
+               "fall_off_semitones": "fall_off", "mpe_timbre_amount": "timbre", "mpe_timbre_attack": "timbre",
+               "mpe_timbre_decay": "timbre"}
 
 
 class Context:
@@ -208,6 +228,11 @@ def _remark_settings(request, s, ctx, mpe, timbre, diagnostics):
         diagnostics.add("timbre_needs_mpe", "timbre modulation needs the MPE output mode", "mpe_timbre")
     if timbre and not timbre_audible(s.mpe_timbre_amount) and not chosen.isdisjoint(TIMBRE_CONTROLS):
         diagnostics.add("timbre_amount_zero", "timbre is on with an amount of 0: no CC74 is sent", "mpe_timbre_amount")
+    for controls, reason, idle in GATED:
+        for control in controls:
+            need = GATED_NEEDS.get(control)
+            if control in chosen and (need is None or need in ctx.can) and idle(s, ctx, mpe):
+                diagnostics.add("suppressed", "%s has no effect while %s" % (control, reason), control)
     if request.vibrato_target is not None:
         diagnostics.add("vibrato_target_override",
                         "the request sets the vibrato depth to %g semitones" % request.vibrato_target)

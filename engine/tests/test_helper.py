@@ -5,6 +5,7 @@ import subprocess
 import unittest
 
 from closure.helper import handle
+from closure.performer import GATED_NEEDS
 from tests.midi_fixture import TempFiles, envelope, melody
 from tests.reply_checks import channel_messages, check_ok_reply, controllers, diagnostic_kinds, notes
 from tests.test_capabilities import MANIFEST
@@ -222,6 +223,39 @@ class Diagnostics(EngineCase):
                 reply = self.perform(output, overrides=overrides)
                 self.assertEqual(reply["status"], "ok")
                 self.assertIn(kind, diagnostic_kinds(reply))
+
+    def test_a_control_that_only_shapes_what_another_makes_is_remarked_while_that_makes_nothing(self):
+        # (instrument, output, overrides, the control left out, or None where it acts or the editors dim it)
+        cases = [
+            ("violin", "standard", {"vibrato": "none", "vibrato_onset": 0.5}, "vibrato_onset"),
+            ("synth_lead", "mpe", {"vibrato": "none", "vibrato_min_ms": 100}, "vibrato_min_ms"),
+            ("synth_lead", "standard", {"vibrato": "subtle", "vibrato_rate": 2.0}, None),
+            ("synth_lead", "standard", {"pitch_gestures": 0, "bend_depth": 0.9}, "bend_depth"),
+            ("trumpet", "mpe", {"pitch_gestures": 0, "slides": "slide"}, "slides"),
+            ("guitar_lead", "mpe", {"pitch_gestures": 0, "effect_slide_semitones": 7}, "effect_slide_semitones"),
+            ("synth_lead", "standard", {"fall_off_semitones": 4.0}, "fall_off_semitones"),
+            ("synth_lead", "standard", {"fall_off": 1.0, "fall_off_semitones": 4.0}, None),
+            ("flute", "standard", {"fall_off_semitones": 4.0}, None),
+            ("saxophone", "mpe", {"mpe_timbre": False, "mpe_timbre_attack": 500}, "mpe_timbre_attack"),
+            ("saxophone", "standard", {"mpe_timbre": False, "mpe_timbre_attack": 500}, None),
+            ("guitar_lead", "standard", {"use_cc11": False, "expression": "high"}, "expression"),
+            ("trumpet", "standard", {"use_cc11": False, "expression": "high"}, None),
+        ]
+        for instrument, output, overrides, left_out in cases:
+            with self.subTest(instrument=instrument, output=output, overrides=overrides):
+                reply = self.perform(output, instrument=instrument, overrides=dict(QUIET, **overrides))
+                suppressed = {d.get("control") for d in reply["diagnostics"] if d["kind"] == "suppressed"}
+                self.assertEqual(suppressed, {left_out} - {None})
+                if left_out is not None:
+                    without = {k: v for k, v in overrides.items() if k != left_out}
+                    alone = self.perform(output, instrument=instrument, overrides=dict(QUIET, **without))
+                    self.assertEqual(reply["events"], alone["events"], "the remark says it was left out")
+
+    def test_the_gated_controls_need_what_the_editors_say_they_need(self):
+        with open(MANIFEST, encoding="utf-8") as f:
+            requires = {c["field"]: c["requires"] for c in json.load(f)["controls"]}
+        for field, need in GATED_NEEDS.items():
+            self.assertEqual(requires[field], [need], field)
 
     def test_defaults_on_a_plain_phrase_need_no_remark(self):
         self.assertEqual(self.perform()["diagnostics"], [])
