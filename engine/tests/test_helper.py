@@ -298,8 +298,7 @@ class Piano(EngineCase):
             with self.subTest(field=field, value=value):
                 reply = self.perform(instrument="piano", player="neutral", overrides={field: value})
                 changed = reply["events"] != alone
-                remarked = {"kind": "suppressed", "control": field} in [
-                    {"kind": d["kind"], "control": d.get("control")} for d in reply["diagnostics"]]
+                remarked = any(d["kind"] == "suppressed" and d.get("control") == field for d in reply["diagnostics"])
                 self.assertTrue(changed != remarked, "changed %s, remarked %s" % (changed, remarked))
 
     def test_pedals_on_several_channels_hold_while_any_is_down(self):

@@ -51,17 +51,24 @@ def first_difference(a, b):
     return next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
 
 
-class Styles(unittest.TestCase):
+class PhrasesCase(unittest.TestCase):
+    """Performs the capability tests' single-line phrases, written to a temporary file of the test's own."""
+
     def setUp(self):
         self.files = TempFiles()
         self.addCleanup(self.files.cleanup)
         self.notes = phrases()
         self.midi = self.files.write("phrases.mid", melody(self.notes))
 
-    def events(self, output, instrument, player, overrides=None):
-        reply = handle(envelope(self.midi, output, instrument, overrides, player=player))
+    def reply(self, output, instrument, overrides=None, **request):
+        reply = handle(envelope(self.midi, output, instrument, overrides, **request))
         check_ok_reply(self, reply, len(self.notes), output == "mpe")
-        return reply["events"]
+        return reply
+
+
+class Styles(PhrasesCase):
+    def events(self, output, instrument, player, overrides=None):
+        return self.reply(output, instrument, overrides, player=player)["events"]
 
     def assertSameEvents(self, a, b):
         if a != b:

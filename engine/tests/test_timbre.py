@@ -3,26 +3,15 @@ sent, and the host may still modulate timbre wherever Timbre is on."""
 
 import unittest
 
-from closure.helper import handle
 from closure.instruments import CAPABILITIES
 from closure.players import PLAYERS
-from tests.midi_fixture import TempFiles, envelope, melody
-from tests.reply_checks import check_ok_reply, controllers, diagnostic_kinds
-from tests.test_capabilities import phrases
-from tests.test_players import values_of
+from tests.reply_checks import controllers, diagnostic_kinds
+from tests.test_players import PhrasesCase, values_of
 
 
-class Timbre(unittest.TestCase):
-    def setUp(self):
-        self.files = TempFiles()
-        self.addCleanup(self.files.cleanup)
-        self.notes = phrases()
-        self.midi = self.files.write("phrases.mid", melody(self.notes))
-
+class Timbre(PhrasesCase):
     def perform(self, output="mpe", instrument="synth_lead", overrides=None, **request):
-        reply = handle(envelope(self.midi, output, instrument, overrides, **request))
-        check_ok_reply(self, reply, len(self.notes), output == "mpe")
-        return reply
+        return self.reply(output, instrument, overrides, **request)
 
     def test_the_amount_moves_cc74_from_the_centre_and_0_sends_none(self):
         # amount: where every CC74 lies against the centre (None: no CC74 at all)
