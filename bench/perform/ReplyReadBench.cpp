@@ -3,9 +3,8 @@
 //
 //   reply read (one pass, checks, schedule, roll notes, lanes, originals, install) / juce::JSON::parse  <= 0.7
 #include "DenseFixture.h"
+#include "EngineReply.h"
 #include "bench/InTurns.h"
-#include "processor/perform/Envelope.h"
-#include "processor/perform/HelperProcess.h"
 #include "processor/perform/HelperReply.h"
 #include "processor/perform/ReplyReader.h"
 #include "processor/playback/ScheduleExchange.h"
@@ -40,13 +39,7 @@ const std::string& replyFor (const juce::String& mode)
         return reply;
 
     const tw::bench::DenseFixture source;
-    const auto selection = selectionFor (mode);
-    const auto envelope = tw::buildEnvelope (source.file().getFullPathName(), selection, selection.midiMode);
-    const juce::TemporaryFile request (".json");
-    request.getFile().replaceWithText (envelope.text, false, false, nullptr);
-    tw::HelperProcess helper;
-    if (helper.start ({ contents.getChildFile ("Helpers/BrisvaleZn4Launcher").getFullPathName(), request.getFile().getFullPathName() }))
-        reply = helper.readAllAndWait (600000, tw::largestReplyBytes).output;
+    reply = tw::bench::engineReply (contents, source.file(), selectionFor (mode));
     return reply;
 }
 

@@ -1,8 +1,8 @@
 #include "DenseFixture.h"
+#include "EngineReply.h"
 #include "bench/InTurns.h"
 #include "processor/perform/Envelope.h"
 #include "processor/perform/HelperProcess.h"
-#include "processor/perform/HelperReply.h"
 #include "processor/Zn4RecordProcessor.h"
 #include "tests/PerformAndWait.h"
 
@@ -130,13 +130,9 @@ void BM_WholePerformAgainstJsonParse (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juceInit;
     const tw::bench::DenseFixture source;
 
-    const auto envelope = tw::buildEnvelope (source.file().getFullPathName(), selectionFor (way), way.midiMode);
-    const juce::TemporaryFile request (".json");
-    request.getFile().replaceWithText (envelope.text, false, false, nullptr);
-    tw::HelperProcess helper;
-    if (! helper.start ({ contents.getChildFile ("Helpers/BrisvaleZn4Launcher").getFullPathName(), request.getFile().getFullPathName() }))
-        return state.SkipWithError ("the launcher could not be started");
-    const auto reply = helper.readAllAndWait (600000, tw::largestReplyBytes).output;
+    const auto reply = tw::bench::engineReply (contents, source.file(), selectionFor (way));
+    if (reply.empty())
+        return state.SkipWithError ("the engine gave no reply");
     const auto text = juce::String::fromUTF8 (reply.data(), (int) reply.size());
 
     Zn4RecordProcessor processor (contents);
